@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds PLOVDEMO and runs every test.
+# PLOVDEMO_BUILD names the build folder; extra arguments go to CMake's configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+build="${PLOVDEMO_BUILD:-build/release}"
+cmake -S . -B "$build" "$@"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
