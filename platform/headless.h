@@ -1,0 +1,17 @@
+// headless.h -- controls of the headless host: virtual clock, scripted input by
+// frame, recorded output. The screen is 1280x1024 and the window has a 4-pixel
+// sizing frame and a 20-pixel caption, so centring arithmetic is exercised.
+#pragma once
+#include <cstdint>
+
+void     HEADLESS_reset();                                      // clock 0, no window, empty script, no hooks, sound stopped
+void     HEADLESS_addKey(int32_t frame, uint32_t virtualKey);   // a key-down message queued once `frame` frames have been presented
+void     HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY); // pointer moves there from that frame on
+void     HEADLESS_addClose(int32_t frame);                      // the window is closed (destroy message) at that frame
+int32_t  HEADLESS_frames();                                     // HOST_blitBitmap calls so far
+uint32_t HEADLESS_now();                                        // the virtual clock, ms (advances only in HOST_sleep)
+const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height); // copy of the last blitted 24-bit bottom-up bitmap, or null
+// Called on every present, after the frame counter has counted it (frame is 1 for the first present).
+void HEADLESS_setFrameHook(void (*hook)(int32_t frame, const uint8_t *bits, int32_t width, int32_t height));
+// Called on every start (image non-null, loop flag) and stop (image null) of the sound, with the virtual time.
+void HEADLESS_setSoundHook(void (*hook)(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop));

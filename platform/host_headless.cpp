@@ -1,0 +1,206 @@
+// host_headless.cpp -- the host without display or sound card: a virtual clock
+// that moves only when the program sleeps, a script of input by frame that
+// enters the same message queue a real window would fill, and hooks that see
+// every presented frame and every start and stop of the sound.
+#include "platform/headless.h"
+#include "platform/host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kScreenWidth  = 1280;
+constexpr int32_t kScreenHeight = 1024;
+constexpr int32_t kFrameWidth   = 4;   // sizing frame, each side
+constexpr int32_t kFrameHeight  = 4;
+constexpr int32_t kCaption      = 20;  // caption bar above the client area
+
+enum ScriptKind { kKey, kPointer, kClose };
+
+struct ScriptEntry {
+    int32_t    frame;
+    ScriptKind kind;
+    uint32_t   key;
+    int32_t    x, y;
+};
+
+struct Headless {
+    uint32_t now = 0;
+    int32_t  frames = 0;
+    bool     window = false;
+    bool     shown = false;
+    HOST_RECT outer{};
+    std::deque<HOST_MESSAGE> queue;
+    std::vector<ScriptEntry> script;  // not yet delivered, in the order added
+    int32_t  pointerX = 0, pointerY = 0;
+    int32_t  cursorCount = 0;
+    bool     playing = false;
+    std::vector<uint8_t> lastFrame;
+    int32_t  lastWidth = 0, lastHeight = 0;
+    void (*frameHook)(int32_t, const uint8_t *, int32_t, int32_t) = nullptr;
+    void (*soundHook)(uint32_t, const uint8_t *, int32_t, bool) = nullptr;
+};
+
+Headless &state() {
+    static Headless headless;
+    return headless;
+}
+
+void apply(const ScriptEntry &entry) {
+    Headless &h = state();
+    switch (entry.kind) {
+    case kKey:     h.queue.push_back({HOST_MSG_KEYDOWN, entry.key}); break;
+    case kClose:   h.queue.push_back({HOST_MSG_DESTROY, 0}); break;
+    case kPointer: h.pointerX = entry.x; h.pointerY = entry.y; break;
+    }
+}
+
+// Moves every entry whose frame has been reached into effect, keeping the
+// order in which they were added.
+void deliver() {
+    Headless &h = state();
+    auto due = [&h](const ScriptEntry &e) { return e.frame <= h.frames; };
+    for (const ScriptEntry &entry : h.script)
+        if (due(entry)) apply(entry);
+    h.script.erase(std::remove_if(h.script.begin(), h.script.end(), due), h.script.end());
+}
+
+void add(const ScriptEntry &entry) {
+    state().script.push_back(entry);
+    deliver();
+}
+
+}  // namespace
+
+void HEADLESS_reset() { state() = Headless{}; }
+
+void HEADLESS_addKey(int32_t frame, uint32_t virtualKey) { add({frame, kKey, virtualKey, 0, 0}); }
+
+void HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY) {
+    add({frame, kPointer, 0, screenX, screenY});
+}
+
+void HEADLESS_addClose(int32_t frame) { add({frame, kClose, 0, 0, 0}); }
+
+int32_t HEADLESS_frames() { return state().frames; }
+
+uint32_t HEADLESS_now() { return state().now; }
+
+const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height) {
+    const Headless &h = state();
+    if (width) *width = h.lastWidth;
+    if (height) *height = h.lastHeight;
+    return h.lastFrame.empty() ? nullptr : h.lastFrame.data();
+}
+
+void HEADLESS_setFrameHook(void (*hook)(int32_t, const uint8_t *, int32_t, int32_t)) { state().frameHook = hook; }
+
+void HEADLESS_setSoundHook(void (*hook)(uint32_t, const uint8_t *, int32_t, bool)) { state().soundHook = hook; }
+
+bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
+    Headless &h = state();
+    h.window = true;
+    h.outer = {x, y, x + width, y + height};
+    return true;
+}
+
+void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    Headless &h = state();
+    if (h.window) h.outer = {x, y, x + width, y + height};
+}
+
+void HOST_showWindow() { state().shown = state().window; }
+
+bool HOST_windowRect(HOST_RECT *outer) {
+    const Headless &h = state();
+    if (!h.window || !outer) return false;
+    *outer = h.outer;
+    return true;
+}
+
+bool HOST_clientRect(HOST_RECT *client) {
+    const Headless &h = state();
+    if (!h.window || !client) return false;
+    int32_t width  = (h.outer.right - h.outer.left) - 2 * kFrameWidth;
+    int32_t height = (h.outer.bottom - h.outer.top) - 2 * kFrameHeight - kCaption;
+    *client = {0, 0, std::max(width, 0), std::max(height, 0)};
+    return true;
+}
+
+void HOST_screenSize(int32_t *width, int32_t *height) {
+    if (width) *width = kScreenWidth;
+    if (height) *height = kScreenHeight;
+}
+
+void HOST_frameSize(int32_t *width, int32_t *height) {
+    if (width) *width = kFrameWidth;
+    if (height) *height = kFrameHeight;
+}
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    Headless &h = state();
+    if (!message || h.queue.empty()) return false;
+    *message = h.queue.front();
+    h.queue.pop_front();
+    return true;
+}
+
+int32_t HOST_defaultProc(const HOST_MESSAGE *) { return 0; }
+
+void HOST_postQuit(int32_t) {}
+
+int32_t HOST_mapVirtualKey(int32_t code) {
+    bool letter = code >= 'A' && code <= 'Z';
+    bool digit  = code >= '0' && code <= '9';
+    if (letter || digit || code == HOST_KEY_SPACE || code == HOST_KEY_ESCAPE) return code;
+    return 0;
+}
+
+void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
+    Headless &h = state();
+    if (!bits || width <= 0 || height <= 0) return;
+    h.frames += 1;
+    size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    h.lastFrame.assign(bits, bits + bytes);
+    h.lastWidth = width;
+    h.lastHeight = height;
+    deliver();
+    if (h.frameHook) h.frameHook(h.frames, h.lastFrame.data(), width, height);
+}
+
+uint32_t HOST_ticks() { return state().now; }
+
+void HOST_sleep(uint32_t millis) { state().now += millis; }
+
+int32_t HOST_showCursor(bool show) {
+    Headless &h = state();
+    h.cursorCount += show ? 1 : -1;
+    return h.cursorCount;
+}
+
+bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
+    const Headless &h = state();
+    if (!screenX || !screenY) return false;
+    *screenX = h.pointerX;
+    *screenY = h.pointerY;
+    return true;
+}
+
+// Nothing is played: the hook sees the image while it is valid, which is
+// until the next stop.
+bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
+    Headless &h = state();
+    if (!image || bytes < 44 || std::memcmp(image, "RIFF", 4) != 0) return false;
+    h.playing = loop;
+    if (h.soundHook) h.soundHook(h.now, image, bytes, loop);
+    return true;
+}
+
+void HOST_stopSound() {
+    Headless &h = state();
+    h.playing = false;
+    if (h.soundHook) h.soundHook(h.now, nullptr, 0, false);
+}
