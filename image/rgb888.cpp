@@ -1,0 +1,1 @@
+#include "image/rgb888.h"
