@@ -1,0 +1,104 @@
+// windpy.cpp -- the one window, fitted and centred, and the 24-bit present.
+#include "platform/windpy.h"
+
+#include "image/img.h"
+#include "platform/host.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+bool    WINDPY_window  = false;
+WINDPY *WINDPY_current = nullptr;
+
+namespace {
+constexpr bool kReport = false;  // diagnostics switch of this module
+void report() { if (kReport) std::fputs("WINDPY error\n", stdout); }
+
+constexpr int32_t kSize = 256;
+constexpr char kTitle[] = "PLOVDEMO";
+
+uint8_t *buffer = nullptr;  // width*height*3 bytes of the last setSize
+
+void store32(uint8_t *to, uint32_t value) { std::memcpy(to, &value, 4); }
+
+// One row: four pixels make three 32-bit words, so the stores stay aligned
+// to whole words instead of single bytes.
+void convertRow(const uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
+    int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, from += 4, to += 12) {
+            uint32_t p0 = from[0], p1 = from[1], p2 = from[2], p3 = from[3];
+            store32(to + 0, (p0 & 0xFFFFFFu) | (p1 << 24));
+            store32(to + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
+            store32(to + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
+        }
+    }
+    for (; x < width; ++x, ++from, to += 3) {
+        uint32_t p = *from;
+        to[0] = static_cast<uint8_t>(p);
+        to[1] = static_cast<uint8_t>(p >> 8);
+        to[2] = static_cast<uint8_t>(p >> 16);
+    }
+}
+}  // namespace
+
+void WINDPY_convert(const uint32_t *pixels, int32_t width, int32_t height, uint8_t *bits) {
+    if (!pixels || !bits || width <= 0 || height <= 0) return;
+    size_t row = static_cast<size_t>(width) * 3;
+    for (int32_t y = 0; y < height; ++y)
+        convertRow(pixels + static_cast<size_t>(y) * width, width, bits + (height - 1 - y) * row);
+}
+
+WINDPY *WINDPY_new() {
+    WINDPY_window = false;
+    WINDPY *display = new (std::nothrow) WINDPY{};
+    if (!display) { report(); return nullptr; }
+    WINDPY_current = display;
+    WINDPY_setSize(display, kSize, kSize);
+    return display;
+}
+
+void WINDPY_delete(WINDPY **display) {
+    if (!display || !*display || *display != WINDPY_current) { report(); return; }
+    WINDPY_window = false;
+    WINDPY_current = nullptr;
+    delete[] buffer;
+    buffer = nullptr;
+    delete *display;
+    *display = nullptr;
+}
+
+void WINDPY_setSize(WINDPY *display, int32_t width, int32_t height) {
+    if (!display || display != WINDPY_current || width < 0 || height < 0) { report(); return; }
+    display->width = width;
+    display->height = height;
+    if (!WINDPY_window) {
+        if (!HOST_createWindow(kTitle, 0, 0, width, height)) { report(); return; }
+        WINDPY_window = true;
+    }
+    HOST_RECT outer{}, client{};
+    if (!HOST_windowRect(&outer) || !HOST_clientRect(&client)) { report(); return; }
+    int32_t extraWidth = (outer.right - outer.left) - client.right;
+    int32_t extraHeight = (outer.bottom - outer.top) - client.bottom;
+    int32_t outerWidth = width + extraWidth;
+    int32_t outerHeight = height + extraHeight;
+    int32_t screenWidth = 0, screenHeight = 0;
+    HOST_screenSize(&screenWidth, &screenHeight);
+    HOST_moveWindow((screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2, outerWidth, outerHeight);
+    HOST_showWindow();
+    delete[] buffer;
+    buffer = new (std::nothrow) uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 3]();
+    if (!buffer) report();
+}
+
+void WINDPY_present(WINDPY *display, const IMG *image) {
+    if (!display || display != WINDPY_current || !image || !image->pixels || !buffer ||
+        image->width != display->width || image->height != display->height) {
+        report();
+        return;
+    }
+    WINDPY_convert(image->pixels, image->width, image->height, buffer);
+    HOST_blitBitmap(buffer, display->width, display->height);
+}

@@ -1,0 +1,26 @@
+// windpy.h -- the display: the one window, kept at a client area of the
+// record's size in the middle of the screen, and the present of a 32-bit IMG
+// as a 24-bit bottom-up bitmap.
+#pragma once
+#include <cstdint>
+
+struct IMG;
+
+struct WINDPY {
+    int32_t width;   // client width, pixels
+    int32_t height;  // client height, pixels
+};
+
+// Shared with WINMAIN and WINPTR: there is only ever one window.
+extern bool    WINDPY_window;   // the window has been created
+extern WINDPY *WINDPY_current;  // the record WINDPY_new made; the only one accepted
+
+WINDPY *WINDPY_new();                          // creates the window at 256x256; null when memory runs out
+void    WINDPY_delete(WINDPY **display);       // only the current record; forgets the window
+void    WINDPY_setSize(WINDPY *display, int32_t width, int32_t height);  // creates if needed, fits, centres
+void    WINDPY_present(WINDPY *display, const IMG *image);  // image must have the record's size
+
+// The present's conversion: 0x00RRGGBB pixels, top row first, into rows of
+// width*3 bytes (blue, green, red), bottom row first. Exposed for the tests
+// and the benchmark; bits must hold width*height*3 bytes.
+void WINDPY_convert(const uint32_t *pixels, int32_t width, int32_t height, uint8_t *bits);

@@ -1,0 +1,20 @@
+// winmain.h -- the window entry, the window procedure and the message pump.
+// The entry takes the show's main routine as an argument so that this layer
+// never calls upwards.
+#pragma once
+#include <cstdint>
+
+struct HOST_MESSAGE;
+
+// Registers the window class (nothing to do on this host) and calls
+// mainRoutine, which in practice never returns; 0 if it does.
+int32_t WINMAIN_run(void (*mainRoutine)());
+
+// Destroy ends the process with status 0; size snaps the client area back to
+// 256x256 in the middle of the screen; key down makes the key pending for
+// WINKBD_poll. Returns the default procedure's result.
+int32_t WINMAIN_windowProc(const HOST_MESSAGE *message);
+
+// Removes and dispatches at most one waiting message; never waits.
+// The dispatch result, or 0 when no message was waiting.
+int32_t WINMAIN_pumpMessage();

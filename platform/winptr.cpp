@@ -1,0 +1,50 @@
+// winptr.cpp -- pointer position in screen and window coordinates.
+#include "platform/winptr.h"
+
+#include "platform/host.h"
+#include "platform/windpy.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+constexpr bool kReport = false;  // diagnostics switch of this module
+void report() { if (kReport) std::fputs("WINPTR error\n", stdout); }
+
+WINPTR *current = nullptr;  // the one record of the process
+}  // namespace
+
+WINPTR *WINPTR_new() {
+    if (!WINDPY_window) { report(); return nullptr; }
+    if (!current) {
+        current = new (std::nothrow) WINPTR{};
+        if (!current) { report(); return nullptr; }
+    }
+    HOST_showCursor(false);
+    return current;
+}
+
+void WINPTR_delete(WINPTR **pointer) {
+    if (!pointer || !*pointer) { report(); return; }
+    if (*pointer == current) current = nullptr;
+    delete *pointer;
+    *pointer = nullptr;
+    HOST_showCursor(true);
+}
+
+void WINPTR_read(WINPTR *pointer) {
+    if (!pointer) { report(); return; }
+    int32_t screenX = 0, screenY = 0;
+    if (!HOST_pointerPosition(&screenX, &screenY)) return;
+    pointer->screenX = screenX;
+    pointer->screenY = screenY;
+    int32_t frameWidth = 0, frameHeight = 0;
+    HOST_frameSize(&frameWidth, &frameHeight);
+    HOST_RECT outer{}, client{};
+    HOST_windowRect(&outer);
+    HOST_clientRect(&client);
+    // Assumes the client area starts one frame width right of the outer left
+    // edge and ends one frame height above the outer bottom edge.
+    pointer->windowX = screenX - (outer.left + frameWidth);
+    pointer->windowY = screenY - (outer.bottom - frameHeight - client.bottom);
+}
