@@ -1,0 +1,129 @@
+// plovdemo.h -- the show: start-up, the endless scene loop, key commands,
+// presentation and overlays, the three scenes and the music recipe. Its state
+// is global and visible here so that tests can drive single routines.
+#pragma once
+#include <cstdint>
+
+struct BALL3D;
+struct DISTX;
+struct DISTY;
+struct FONT;
+struct FPS;
+struct IMG;
+struct LFONT;
+struct LOGOFLY;
+struct MOUSE;
+struct MUSIC;
+struct OBJ2D;
+struct RASTER;
+struct SAM;
+struct SAMDRAW;
+struct SAMPLE;
+struct SCROLL;
+struct SINEDOTS;
+struct WINDPY;
+struct WINKBD;
+struct WINPTR;
+struct WINSND;
+
+// Display configuration: the size of every full-screen image.
+extern int32_t width;   // 256
+extern int32_t height;  // 256
+
+// Switches and settings; keys change them, scene starts reset some of them.
+extern uint8_t  scrollerOn;     // key 1
+extern uint8_t  rastersOn;      // key 4
+extern uint8_t  trailsOn;       // key F; clear mode 3 fades only while on
+extern uint32_t fadeStep;       // grey 0xLLLLLL added or subtracted per frame in clear mode 3
+extern uint8_t  showRate;       // key 8
+extern uint8_t  blurOn;         // key B
+extern uint8_t  glowOn;         // key G
+extern uint8_t  clearMode;      // 0..3, key W
+extern uint32_t clearColor;     // 0x000000 or 0xFFFFFF, key Q
+extern uint8_t  musicOff;       // key 0: scene starts keep the current second looping
+extern uint8_t  paused;         // key P
+extern uint8_t  skipRequested;  // space; the scene loop clears it
+
+// Long-lived objects made by PLOVDEMO_init, in the order of creation.
+extern WINDPY  *display;
+extern WINKBD  *keyboard;
+extern WINSND  *sound;
+extern WINPTR  *pointer;
+extern IMG     *screen;       // the one image every scene and overlay draws into
+extern IMG     *logoPicture;  // 128x64, inverted: black lettering on white
+extern IMG     *workA;        // glow stage
+extern IMG     *workB;        // blur stage
+extern SAMPLE  *palette;      // 1536 colours once around the hue circle
+extern RASTER  *rasterTable;  // 6144 colours: each palette colour four times
+extern FONT    *bitmapFont;   // 16x16 cells, the scroller's font
+extern LFONT   *lineFont;     // wire font: rate overlay, title, flying logo
+extern LFONT   *iconFont;     // 87 drawings centred on their own origin
+extern LOGOFLY *flyingLogo;
+extern MOUSE   *mouseCursor;
+extern FPS     *framePacer;
+
+// Main scene objects: the scroller and its waves are made once, the dots per scene.
+extern IMG      *textImage;    // 512x16 strip the scroller draws into
+extern IMG      *rasterImage;  // 512x16, one colour per row
+extern SCROLL   *scroller;
+extern DISTX    *waveX;        // text image -> waveY's own strip
+extern DISTY    *waveY;        // its own strip -> screen
+extern SINEDOTS *sineDots;
+extern int32_t   iconIndex;    // which icon this main scene shows
+
+// Ball scene.
+extern BALL3D *ball;
+
+// Logo scene: a 64x64 net of points, spacing 6, under two travelling waves.
+constexpr int32_t meshColumns = 64;
+constexpr int32_t meshRows = 64;
+constexpr int32_t meshSpacing = 6;
+constexpr int32_t meshGridSize = 256;  // the point tables could hold a 256x256 grid
+extern OBJ2D  *masterMesh;
+extern OBJ2D  *workingMesh;
+extern int32_t phaseA, speedA, amplitudeA, stepA;
+extern int32_t phaseB, speedB, amplitudeB, stepB;
+extern int32_t meshX[meshGridSize][meshGridSize];  // [row][column]
+extern int32_t meshY[meshGridSize][meshGridSize];
+
+// Tone bank and music.
+extern MUSIC   *music;
+extern SAM     *toneSam;     // hands each tone to the waveform view
+extern SAMDRAW *toneView;
+extern SAMPLE  *toneScratch; // reused across tones; its tails are added on purpose
+
+// The scroll text: one endless line in the bitmap font, control codes drawn as cells.
+extern const char PLOVDEMO_scrollText[];
+
+// Scene lengths in frames.
+constexpr int32_t mainSceneFrames = 3000;
+constexpr int32_t ballSceneFrames = 750;
+constexpr int32_t logoSceneFrames = 501;
+
+[[noreturn]] void PLOVDEMO_main();
+void PLOVDEMO_init();
+void PLOVDEMO_handleKey(WINKBD *keyboardRecord);  // may end the process
+void PLOVDEMO_fadeOut();
+void PLOVDEMO_pause();
+
+void PLOVDEMO_mainScene();
+void PLOVDEMO_ballScene();
+void PLOVDEMO_logoScene();
+
+void PLOVDEMO_present();
+void PLOVDEMO_drawRate();
+void PLOVDEMO_drawTitle();
+void PLOVDEMO_drawPointer();
+
+void PLOVDEMO_setupScroller();
+void PLOVDEMO_drawScroller();
+void PLOVDEMO_setupRasters();
+void PLOVDEMO_drawRasters();
+
+void PLOVDEMO_setupMesh();
+void PLOVDEMO_drawMesh();
+void PLOVDEMO_updateMesh();
+
+void PLOVDEMO_buildInstruments();
+void PLOVDEMO_startMusic();
+void PLOVDEMO_varyMusic();

@@ -1,0 +1,158 @@
+// Key commands, pause and fade-out of the show on the headless host.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "demo/fps.h"
+#include "demo/plovdemo.h"
+#include "image/img.h"
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/windpy.h"
+#include "platform/winkbd.h"
+
+namespace {
+
+// The key half of the frame skeleton: poll, then handle (which pumps one message).
+void keyStep() {
+    WINKBD_poll(keyboard);
+    PLOVDEMO_handleKey(keyboard);
+}
+
+class Keys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HEADLESS_reset();
+        if (display) WINDPY_delete(&display);
+        display = WINDPY_new();
+        keyboard = WINKBD_new();
+        keyboard->keyBuffer[0] = 0;
+        WINKBD_pendingKey = 0;
+        if (!screen) {
+            screen = IMG_new();
+            IMG_setSize(screen, width, height);
+        }
+        if (!framePacer) framePacer = FPS_new();
+        framePacer->targetRate = 30;
+        scrollerOn = rastersOn = trailsOn = 1;
+        showRate = blurOn = glowOn = musicOff = paused = skipRequested = 0;
+        clearMode = 0;
+        clearColor = 0;
+    }
+};
+
+TEST_F(Keys, ActsInTheFrameAfterThePumpDeliveredIt) {
+    HEADLESS_addKey(0, 'W');
+    keyStep();  // the pump delivers the key-down
+    EXPECT_EQ(clearMode, 0);
+    keyStep();  // the poll turns it into "W", the handler acts
+    EXPECT_EQ(clearMode, 1);
+    keyStep();
+    EXPECT_EQ(clearMode, 1);  // acted on once only
+}
+
+TEST_F(Keys, TwoPressesBeforeOnePollTheLaterWins) {
+    HEADLESS_addKey(0, 'W');
+    HEADLESS_addKey(0, '8');
+    PLOVDEMO_handleKey(keyboard);  // delivers W
+    PLOVDEMO_handleKey(keyboard);  // delivers 8, replacing W before any poll
+    keyStep();
+    EXPECT_EQ(showRate, 1);
+    EXPECT_EQ(clearMode, 0);
+}
+
+struct ToggleCase { uint32_t key; uint8_t *setting; };
+
+TEST_F(Keys, SwitchKeysToggleOnEveryRepeat) {
+    const ToggleCase cases[] = {
+        {'0', &musicOff}, {'1', &scrollerOn}, {'4', &rastersOn}, {'8', &showRate},
+        {'B', &blurOn},   {'F', &trailsOn},   {'G', &glowOn},
+    };
+    for (const ToggleCase &c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        const uint8_t before = *c.setting;
+        HEADLESS_addKey(0, c.key);
+        HEADLESS_addKey(0, c.key);  // an auto-repeat landing in the next frame
+        keyStep();
+        keyStep();
+        EXPECT_EQ(*c.setting, before ^ 1);
+        keyStep();
+        EXPECT_EQ(*c.setting, before);
+    }
+}
+
+TEST_F(Keys, RateBackgroundAndClearModeKeys) {
+    const uint32_t presses[] = {'5', '6', '5', 'Q', 'W', 'W', 'W', 'W', 'Q', HOST_KEY_OTHER};
+    for (uint32_t key : presses) HEADLESS_addKey(0, key);
+    keyStep();
+    keyStep();
+    EXPECT_EQ(framePacer->targetRate, 30);  // 5 at 30 changes nothing
+    keyStep();
+    EXPECT_EQ(framePacer->targetRate, 60);
+    keyStep();
+    EXPECT_EQ(framePacer->targetRate, 30);
+    keyStep();
+    EXPECT_EQ(clearColor, 0xFFFFFFu);  // Q works whatever the clear mode
+    const uint8_t modes[] = {1, 2, 3, 0};  // W four times returns to where it was
+    for (uint8_t mode : modes) {
+        keyStep();
+        EXPECT_EQ(clearMode, mode);
+    }
+    keyStep();
+    EXPECT_EQ(clearColor, 0u);
+    keyStep();  // a function key maps to character 0 and does nothing
+    EXPECT_EQ(framePacer->targetRate, 30);
+    EXPECT_EQ(clearMode, 0);
+    EXPECT_EQ(skipRequested, 0);
+}
+
+TEST_F(Keys, PauseThenSpaceThenPEndsTheSceneRightAfter) {
+    HEADLESS_addKey(0, 'P');
+    HEADLESS_addKey(0, ' ');
+    HEADLESS_addKey(0, 'P');
+    keyStep();  // delivers P
+    const int32_t presented = HEADLESS_frames();
+    const uint32_t now = HEADLESS_now();
+    keyStep();  // P pauses; the pause loop handles space, then P
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(skipRequested, 1);
+    EXPECT_EQ(HEADLESS_frames(), presented);  // nothing presented while paused
+    EXPECT_EQ(HEADLESS_now(), now);           // and no pacing
+}
+
+int32_t fadePresents = 0;
+uint8_t fadeLastByte = 0xFF;
+void countFade(int32_t, const uint8_t *bits, int32_t, int32_t) {
+    ++fadePresents;
+    fadeLastByte = bits[0];
+}
+void reportFade() { std::fprintf(stderr, "%d presents, last byte %d\n", fadePresents, fadeLastByte); }
+
+TEST_F(Keys, EscapeFadesOutAndExitsWithZero) {
+    IMG_clear(screen, 0xFFFFFF);
+    EXPECT_EXIT(
+        {
+            HEADLESS_setFrameHook(countFade);
+            std::atexit(reportFade);
+            HEADLESS_addKey(0, HOST_KEY_ESCAPE);
+            keyStep();
+            keyStep();
+        },
+        ::testing::ExitedWithCode(0), "32 presents, last byte 0");
+}
+
+TEST_F(Keys, EscapeDuringThePauseFadesAndQuits) {
+    EXPECT_EXIT(
+        {
+            HEADLESS_setFrameHook(countFade);
+            std::atexit(reportFade);
+            HEADLESS_addKey(0, 'P');
+            HEADLESS_addKey(0, HOST_KEY_ESCAPE);
+            keyStep();
+            keyStep();
+        },
+        ::testing::ExitedWithCode(0), "32 presents");
+}
+
+}  // namespace
