@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""noise.py RAW -- checks that RAW (signed 16-bit little-endian mono samples, as
+SDL's disk audio driver writes them) starts with the one-second start-up noise.
+The device may play silence for a buffer or two before the sound starts, so
+leading zero samples are skipped; the first noise sample is not zero."""
+import struct
+import sys
+
+
+def noise_second():
+    state = 1
+    samples = []
+    for _ in range(44100):
+        state = (state * 214013 + 2531011) & 0xFFFFFFFF
+        high = (state >> 16) & 0x7FFF
+        state = (state * 214013 + 2531011) & 0xFFFFFFFF
+        low = (state >> 16) & 0x7FFF
+        samples.append((((high << 15) | low) & 511) - 255)
+    return samples
+
+
+def main():
+    data = open(sys.argv[1], "rb").read()
+    played = list(struct.unpack("<%dh" % (len(data) // 2), data[: len(data) & ~1]))
+    start = 0
+    while start < len(played) and played[start] == 0:
+        start += 1
+    want = noise_second()
+    assert want[:6] == [-220, 133, 109, -81, 145, 242]
+    got = played[start : start + len(want)]
+    if len(got) < len(want):
+        sys.exit("only %d samples played after %d of silence" % (len(got), start))
+    for i, (g, w) in enumerate(zip(got, want)):
+        if g != w:
+            sys.exit("sample %d is %d, want %d" % (i, g, w))
+    print("ok: the noise second after %d samples of silence" % start)
+
+
+if __name__ == "__main__":
+    main()

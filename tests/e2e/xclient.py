@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""What a window manager or a user would do to an X window, through Xlib.
+
+  xclient.py close <window id>   send WM_DELETE_WINDOW, as a window manager's close button does
+  xclient.py warp <x> <y>        move the pointer to screen position (x, y)
+"""
+import ctypes
+import ctypes.util
+import sys
+
+ClientMessage = 33
+NoEventMask = 0
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def main():
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(XEvent)]
+    xlib.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                  ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        sys.exit("xclient: cannot open the display")
+    if sys.argv[1:2] == ["close"] and len(sys.argv) == 3:
+        event = XEvent()
+        event.xclient.type = ClientMessage
+        event.xclient.window = int(sys.argv[2], 0)
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        xlib.XSendEvent(display, event.xclient.window, 0, NoEventMask, ctypes.byref(event))
+    elif sys.argv[1:2] == ["warp"] and len(sys.argv) == 4:
+        root = xlib.XDefaultRootWindow(display)
+        xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, int(sys.argv[2]), int(sys.argv[3]))
+    else:
+        sys.exit(__doc__)
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)
+
+
+if __name__ == "__main__":
+    main()
