@@ -1,0 +1,31 @@
+// cursorx.h -- a phase counter that wraps within a period: a slowly moving
+// base plus an offset along the wave. The sine distortions embed one to know
+// which table entry each row (column) reads.
+#pragma once
+#include <cstdint>
+
+struct CURSORX {
+    int32_t period;     // length of the cycle; 0 disables the counter
+    int32_t value;      // (base + offset) reduced into 0 .. period - 1
+    int32_t base;       // moving start of the wave, 0 .. period - 1
+    int32_t speed;      // added to base by CURSORX_step
+    int32_t offset;     // position along the wave relative to base
+    int32_t increment;  // added to offset by CURSORX_advance
+};
+
+// The operations return the new value. A null counter, or a period that is not
+// positive where the operation needs one, gives 0 and changes nothing.
+CURSORX *CURSORX_new();  // period 1024, speed 1, increment 2
+void     CURSORX_delete(CURSORX **counter);
+int32_t  CURSORX_step(CURSORX *counter);     // base += speed, wrapped
+int32_t  CURSORX_advance(CURSORX *counter);  // offset += increment
+int32_t  CURSORX_setOffset(CURSORX *counter, int32_t offset);
+int32_t  CURSORX_update(CURSORX *counter);   // value from base and offset
+int32_t  CURSORX_setBase(CURSORX *counter, int32_t base);  // base reduced into the period
+// Period n >= 0 (0 disables), then the old base reduced into it.
+int32_t  CURSORX_setPeriod(CURSORX *counter, int32_t period);
+int32_t  CURSORX_restart(CURSORX *counter, int32_t base);  // offset 0, then CURSORX_setBase
+int32_t  CURSORX_set(CURSORX *counter, int32_t period, int32_t base, int32_t speed, int32_t offset,
+                     int32_t increment);
+bool     CURSORX_copyInto(const CURSORX *source, CURSORX *destination);  // all but value
+CURSORX *CURSORX_clone(const CURSORX *source);

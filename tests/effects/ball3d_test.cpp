@@ -1,0 +1,202 @@
+#include "effects/ball3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/random.h"
+#include "core/sine.h"
+#include "core/wrap.h"
+#include "image/img.h"
+#include "image/rgb888.h"
+
+namespace {
+IMG *makeImage(int32_t width, int32_t height, uint32_t fill = 0) {
+    IMG *image = IMG_new();
+    IMG_setSize(image, width, height);
+    IMG_clear(image, fill);
+    return image;
+}
+
+BALL3D makeBall(IMG *target, int32_t x, int32_t y, int32_t radius, uint32_t color, int32_t lx, int32_t ly,
+                int32_t lz) {
+    BALL3D ball{};
+    ball.x = x;
+    ball.y = y;
+    ball.radius = radius;
+    ball.color = color;
+    ball.target = target;
+    ball.light[0] = lx;
+    ball.light[1] = ly;
+    ball.light[2] = lz;
+    return ball;
+}
+
+// The shading rule point by point through the colour helpers and IMG_setPixel,
+// with the rule's 32-bit products.
+void referenceDraw(const BALL3D &ball) {
+    const int16_t *S = SINE_table;
+    const int32_t r = ball.radius;
+    for (int32_t i = 0; i < 512; ++i) {
+        const int32_t a = wrapMul(S[i & 1023], r) >> 15;
+        const int32_t b = wrapMul(S[(i + 256) & 1023], r) >> 15;
+        for (int32_t j = 0; j < 512; ++j) {
+            const int32_t px = wrapMul(S[(j + 256) & 1023], a) >> 15;
+            const int32_t pz = wrapMul(S[j & 1023], a) >> 15;
+            const int32_t d = wrapAdd(wrapAdd(wrapMul(px, ball.light[0]), wrapMul(b, ball.light[1])),
+                                      wrapMul(pz, ball.light[2])) / 9;
+            const int32_t m = d >= 0 ? d : -d;
+            const uint32_t g = static_cast<uint32_t>(wrapShl(m, 16) | wrapShl(m, 8) | m);
+            const uint32_t color = d >= 0 ? RGB888_add(ball.color, g) : RGB888_sub(ball.color, g);
+            IMG_setPixel(ball.target, wrapAdd(ball.x, px), wrapAdd(ball.y, b), color);
+        }
+    }
+}
+
+bool samePixels(const IMG *a, const IMG *b) {
+    return std::memcmp(a->pixels, b->pixels, sizeof(uint32_t) * a->width * a->height) == 0;
+}
+}  // namespace
+
+TEST(Ball3d, NewTakesSixDrawsInFieldOrder) {
+    RANDOM_seed(829760106);
+    int32_t r[6];
+    for (int32_t &value : r) value = RANDOM_next30();
+    const int32_t after = RANDOM_rand15();
+    RANDOM_seed(829760106);
+    BALL3D *ball = BALL3D_new();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(RANDOM_rand15(), after);
+    EXPECT_EQ(r[0], 940886936);  // the generator's published first value from this seed
+    EXPECT_EQ(ball->x, r[0] % 256);
+    EXPECT_EQ(ball->y, r[1] % 256);
+    EXPECT_EQ(ball->z, r[2] % 256);
+    EXPECT_EQ(ball->width, 256);
+    EXPECT_EQ(ball->height, 256);
+    EXPECT_EQ(ball->depth, 256);
+    EXPECT_EQ(ball->radius, r[3] % 256);
+    EXPECT_EQ(ball->color, static_cast<uint32_t>(r[4]));
+    EXPECT_EQ(ball->reserved1, r[5]);
+    EXPECT_EQ(ball->target, nullptr);
+    EXPECT_EQ(ball->reserved2, 0);
+    EXPECT_EQ(ball->light[0], 0);
+    EXPECT_EQ(ball->light[1], 0);
+    EXPECT_EQ(ball->light[2], 0);
+    BALL3D_delete(&ball);
+    EXPECT_EQ(ball, nullptr);
+}
+
+TEST(Ball3d, RadiusZeroIsOneUnshadedPixel) {
+    IMG *image = makeImage(16, 16);
+    BALL3D ball = makeBall(image, 5, 9, 0, 0x3F123456, 7, -10, 3);  // top bits of the colour are not read
+    ASSERT_TRUE(BALL3D_draw(&ball));
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(IMG_getPixel(image, x, y), x == 5 && y == 9 ? 0x123456u : 0u) << x << "," << y;
+    IMG_delete(&image);
+}
+
+TEST(Ball3d, WithoutLightTheDiscIsFlatAndSpansItsRows) {
+    IMG *image = makeImage(256, 256);
+    BALL3D ball = makeBall(image, 128, 128, 100, 0x405060, 0, 0, 0);
+    ASSERT_TRUE(BALL3D_draw(&ball));
+    int32_t top = 256, bottom = -1;
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const uint32_t p = IMG_getPixel(image, x, y);
+            ASSERT_TRUE(p == 0 || p == 0x405060u) << x << "," << y;
+            if (p) { top = std::min(top, y); bottom = std::max(bottom, y); }
+        }
+    EXPECT_EQ(top, 128 - 100);    // i = 511: (-32766 * r) >> 15 floors to -r
+    EXPECT_EQ(bottom, 128 + 99);  // i = 0: (32766 * r) >> 15 is r - 1
+    IMG_delete(&image);
+}
+
+TEST(Ball3d, VerticalLightShadesTheLowestAndHighestRows) {
+    IMG *image = makeImage(256, 256);
+    BALL3D ball = makeBall(image, 128, 120, 100, 0x808080, 0, 9, 0);
+    ASSERT_TRUE(BALL3D_draw(&ball));
+    // d = b * 9 / 9 = b: the lowest row brightens by 99, the highest darkens by 100.
+    EXPECT_EQ(IMG_getPixel(image, 128, 120 + 99), 0xE3E3E3u);
+    EXPECT_EQ(IMG_getPixel(image, 128, 120 - 100), 0x1C1C1Cu);
+    IMG_delete(&image);
+}
+
+TEST(Ball3d, LargeShadesSpillIntoNeighbouringChannels) {
+    struct Case { int32_t radius, lightY; uint32_t color, want; const char *why; };
+    const Case cases[] = {
+        {101, 27, 0x101010, 0x3D3D3C, "d = 300: grey bytes 2D 2D 2C, not a full brightening"},
+        {101, -27, 0x808080, 0x808080 - 0x2D2D2C, "d = -300 darkens by the same word"},
+        {101, 9, 0xF0F0F0, 0xFFFFFF, "d = 100 saturates each channel"},
+        {128, 72, 0x000000, 0xFBFBF8, "d = 1016 = 0x3F8: its shifted copies overlap in FB FB F8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        IMG *image = makeImage(256, 256);
+        // Every point of the lowest row has b = radius - 1, so d = b * lightY / 9.
+        BALL3D ball = makeBall(image, 128, 100, c.radius, c.color, 0, c.lightY, 0);
+        ASSERT_TRUE(BALL3D_draw(&ball));
+        EXPECT_EQ(IMG_getPixel(image, 128, 100 + c.radius - 1), c.want);
+        IMG_delete(&image);
+    }
+}
+
+// The drawing loop shades a whole ring at once and skips rows outside the
+// image; it must match the rule point by point on any ball.
+TEST(Ball3d, DrawMatchesThePlainRuleOnRandomBalls) {
+    RANDOM_seed(4711);
+    for (int32_t round = 0; round < 24; ++round) {
+        const int32_t width = round % 3 == 0 ? 256 : 61 + RANDOM_next30() % 200;
+        const int32_t height = round % 3 == 0 ? 256 : 1 + RANDOM_next30() % 200;
+        IMG *fast = makeImage(width, height);
+        IMG *plain = makeImage(width, height);
+        for (int32_t p = 0; p < width * height; ++p)
+            fast->pixels[p] = plain->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
+        const int32_t range = round < 16 ? 21 : 2001;  // the demo's lights, then far larger ones
+        BALL3D ball = makeBall(fast, RANDOM_next30() % 400 - 72, RANDOM_next30() % 400 - 72,
+                               round == 5 ? 127 : RANDOM_next30() % (round < 20 ? 200 : 5000),
+                               static_cast<uint32_t>(RANDOM_next30()), RANDOM_next30() % range - range / 2,
+                               RANDOM_next30() % range - range / 2, RANDOM_next30() % range - range / 2);
+        if (round == 22) ball.light[0] = INT32_MAX;  // 32-bit products wrap
+        if (round == 23) ball.radius = 1 << 20;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": (" << ball.x << "," << ball.y << ") r "
+                                        << ball.radius << " light " << ball.light[0] << "," << ball.light[1]
+                                        << "," << ball.light[2]);
+        ASSERT_TRUE(BALL3D_draw(&ball));
+        ball.target = plain;
+        referenceDraw(ball);
+        ASSERT_TRUE(samePixels(fast, plain));
+        IMG_delete(&fast);
+        IMG_delete(&plain);
+    }
+}
+
+TEST(Ball3d, ClippedBallStaysInsideTheImage) {
+    IMG *image = makeImage(256, 256);
+    IMG *plain = makeImage(256, 256);
+    BALL3D ball = makeBall(image, 250, 10, 50, 0x204060, 10, 10, 10);
+    ASSERT_TRUE(BALL3D_draw(&ball));
+    ball.target = plain;
+    referenceDraw(ball);
+    EXPECT_TRUE(samePixels(image, plain));
+    EXPECT_NE(IMG_getPixel(image, 255, 0), 0u);
+    EXPECT_EQ(IMG_getPixel(image, 199, 10), 0u);  // left of the disc
+    IMG_delete(&image);
+    IMG_delete(&plain);
+}
+
+TEST(Ball3d, MissingBallOrTargetDrawsNothing) {
+    EXPECT_FALSE(BALL3D_draw(nullptr));
+    BALL3D ball = makeBall(nullptr, 10, 10, 5, 0xFFFFFF, 0, 0, 0);
+    EXPECT_FALSE(BALL3D_draw(&ball));
+    IMG *image = makeImage(4, 4);
+    uint32_t *kept = image->pixels;
+    image->pixels = nullptr;
+    ball.target = image;
+    EXPECT_FALSE(BALL3D_draw(&ball));
+    image->pixels = kept;
+    IMG_delete(&image);
+    BALL3D_delete(nullptr);
+}
