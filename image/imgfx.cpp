@@ -1,1 +1,262 @@
+// imgfx.cpp -- effects and filters on IMG. The filters read the source buffer
+// directly: the interior of each row runs without bounds checks, and only the
+// outermost columns, whose neighbours fall outside the row and count as 0, go
+// through the per-pixel formula.
 #include "image/imgfx.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "image/img.h"
+#include "image/rgb888.h"
+
+namespace {
+constexpr bool kReport = false;  // diagnostics switch of this module
+void report() {
+    if (kReport) std::fputs("IMGFX error\n", stdout);
+}
+
+bool usable(const IMG *image) { return image && image->pixels; }
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// to[x] = per channel min(to + from, 255), top byte 0, for w pixels.
+void addRow(const uint32_t *__restrict from, uint32_t *__restrict to, int64_t w) {
+    if constexpr (kLittleEndian) {
+        const uint8_t *s = reinterpret_cast<const uint8_t *>(from);
+        uint8_t *d = reinterpret_cast<uint8_t *>(to);
+        for (int64_t i = 0; i < w * 4; i += 4) {
+            for (int k = 0; k < 3; ++k)
+                d[i + k] = static_cast<uint8_t>(d[i + k] + std::min<uint8_t>(s[i + k], static_cast<uint8_t>(~d[i + k])));
+            d[i + 3] = 0;
+        }
+    } else {
+        for (int64_t x = 0; x < w; ++x) to[x] = RGB888_add(to[x], from[x]);
+    }
+}
+
+struct Clip {
+    int64_t sx, sy, dx, dy, w, h;
+};
+
+// The clipping of IMG_blit, step for step, in 64 bits.
+bool clipBlit(const IMG *s, const IMG *d, Clip &c) {
+    if (c.dx >= d->width || c.dx + c.w < 0 || c.dy >= d->height || c.dy + c.h < 0) return false;
+    if (c.sx >= s->width || c.sx + c.w < 0 || c.sy >= s->height || c.sy + c.h < 0) return false;
+    if (c.sx < 0) { c.w += c.sx; c.dx -= c.sx; c.sx = 0; }
+    if (c.sy < 0) { c.h += c.sy; c.dy -= c.sy; c.sy = 0; }
+    if (c.sx + c.w > s->width) c.w = s->width - c.sx;
+    if (c.sy + c.h > s->height) c.h = s->height - c.sy;
+    if (c.dx < 0) { c.w += c.dx; c.sx -= c.dx; c.dx = 0; }
+    if (c.dy < 0) { c.h += c.dy; c.sy -= c.dy; c.dy = 0; }
+    if (c.dx + c.w > d->width) c.w = d->width - c.dx;
+    if (c.dy + c.h > d->height) c.h = d->height - c.dy;
+    return c.w > 0 && c.h > 0;
+}
+
+// Source pixel (x, row) or 0 outside the row.
+inline uint32_t at(const uint32_t *row, int64_t width, int64_t x) { return (x >= 0 && x < width) ? row[x] : 0u; }
+
+// The smoothing formula for one pixel.
+inline uint32_t smoothPixel(const uint32_t *row, int64_t width, int64_t x) {
+    const uint32_t a = at(row, width, x - 2), b = at(row, width, x - 1), d = at(row, width, x + 1),
+                   e = at(row, width, x + 2), c = at(row, width, x);
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((d >> shift) & 0xFF) +
+                             ((e >> shift) & 0xFF) + 4 * ((c >> shift) & 0xFF);
+        result |= (sum >> 3) << shift;
+    }
+    return result;
+}
+
+// The glow formula for one pixel; a shift of 16 or more adds nothing.
+inline uint32_t glowPixel(const uint32_t *row, int64_t width, int64_t x, int32_t shift) {
+    const uint32_t l = at(row, width, x - 1), r = at(row, width, x + 1), c = at(row, width, x);
+    uint32_t result = 0;
+    for (int ch = 0; ch <= 16; ch += 8) {
+        uint32_t sum = (c >> ch) & 0xFF;
+        if (shift < 16) sum += (((l >> ch) & 0xFF) >> shift) + (((r >> ch) & 0xFF) >> shift);
+        result |= (sum > 255 ? 255 : sum) << ch;
+    }
+    return result;
+}
+
+// Interior of a smoothing row, pixels lo..hi-1 with lo >= 2 and hi <= width-2.
+// Red and blue are summed in one 32-bit lane and green in another: eight
+// 8-bit values need 11 bits, which stays clear of the next channel kept.
+void smoothInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi) {
+    constexpr uint32_t kRB = 0xFF00FFu, kG = 0x00FF00u;
+    for (int64_t x = lo; x < hi; ++x) {
+        const uint32_t a = s[x - 2], b = s[x - 1], c = s[x], e = s[x + 1], f = s[x + 2];
+        const uint32_t rb = (a & kRB) + (b & kRB) + (e & kRB) + (f & kRB) + ((c & kRB) << 2);
+        const uint32_t g = (a & kG) + (b & kG) + (e & kG) + (f & kG) + ((c & kG) << 2);
+        d[x] = ((rb >> 3) & kRB) | ((g >> 3) & kG);
+    }
+}
+
+// Interior of a glow row, pixels lo..hi-1 with lo >= 1 and hi <= width-1,
+// byte by byte: each channel byte plus the same channel of both neighbours,
+// four bytes away, shifted and added with saturation.
+void glowInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi, int32_t shift) {
+    if constexpr (kLittleEndian) {
+        const uint8_t *src = reinterpret_cast<const uint8_t *>(s);
+        uint8_t *dst = reinterpret_cast<uint8_t *>(d);
+        for (int64_t i = lo * 4; i < hi * 4; i += 4) {
+            for (int k = 0; k < 3; ++k) {
+                const uint8_t c = src[i + k];
+                const uint8_t l = static_cast<uint8_t>(src[i + k - 4] >> shift);
+                const uint8_t r = static_cast<uint8_t>(src[i + k + 4] >> shift);
+                const uint8_t cl = static_cast<uint8_t>(c + std::min<uint8_t>(l, static_cast<uint8_t>(~c)));
+                dst[i + k] = static_cast<uint8_t>(cl + std::min<uint8_t>(r, static_cast<uint8_t>(~cl)));
+            }
+            dst[i + 3] = 0;
+        }
+    } else {
+        for (int64_t x = lo; x < hi; ++x) d[x] = glowPixel(s, hi + 1, x, shift);
+    }
+}
+
+// Runs a row filter over the source's area in the documented order. In place
+// the plain formula is applied from the last pixel to the first, so each pixel
+// sees its right neighbours already replaced; otherwise the interior goes
+// through the fast kernel and the border columns through the formula.
+template <typename Pixel, typename Interior>
+void filterRows(const IMG *source, IMG *destination, int64_t reach, Pixel pixel, Interior interior) {
+    const int64_t sw = source->width, sh = source->height, dw = destination->width;
+    const int64_t rows = std::min<int64_t>(sh, destination->height), cols = std::min(sw, dw);
+    if (rows <= 0 || cols <= 0) return;
+    if (source->pixels == destination->pixels) {
+        for (int64_t y = rows - 1; y >= 0; --y) {
+            uint32_t *row = destination->pixels + y * dw;
+            for (int64_t x = cols - 1; x >= 0; --x) row[x] = pixel(row, sw, x);
+        }
+        return;
+    }
+    const int64_t lo = reach, hi = std::max(lo, std::min(sw - reach, dw));
+    for (int64_t y = rows - 1; y >= 0; --y) {
+        const uint32_t *from = source->pixels + y * sw;
+        uint32_t *to = destination->pixels + y * dw;
+        if (hi > lo) interior(from, to, lo, hi);
+        for (int64_t x = 0; x < cols; ++x) {
+            if (x == lo && hi > lo) x = hi;
+            if (x < cols) to[x] = pixel(from, sw, x);
+        }
+    }
+}
+}  // namespace
+
+bool IMGFX_drawVLine(IMG *image, int32_t x, int32_t y1, int32_t y2, uint32_t color) {
+    if (!usable(image)) {
+        report();
+        return false;
+    }
+    if (y1 > y2) std::swap(y1, y2);
+    if (x < 0 || x >= image->width) return true;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, image->height - 1);
+    const size_t w = static_cast<size_t>(image->width);
+    for (int32_t y = y1; y <= y2; ++y) image->pixels[static_cast<size_t>(y) * w + static_cast<size_t>(x)] = color;
+    return true;
+}
+
+bool IMGFX_addPixel(IMG *image, int32_t x, int32_t y, uint32_t color) {
+    if (!usable(image)) {
+        report();
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return true;
+    uint32_t &p = image->pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)];
+    p = RGB888_add(p, color);
+    return true;
+}
+
+bool IMGFX_blitAdd(const IMG *source, IMG *destination, int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY,
+                   int32_t width, int32_t height) {
+    if (!usable(source) || !usable(destination)) {
+        report();
+        return false;
+    }
+    Clip c{srcX, srcY, dstX, dstY, width, height};
+    if (!clipBlit(source, destination, c)) return true;
+    const int64_t sw = source->width, dw = destination->width;
+    const uint32_t *src = source->pixels;
+    uint32_t *dst = destination->pixels;
+    if (src == dst) {
+        // One buffer: pixel by pixel in reading order, which also gives the
+        // documented result where the two rectangles overlap.
+        for (int64_t row = 0; row < c.h; ++row)
+            for (int64_t col = 0; col < c.w; ++col) {
+                uint32_t &d = dst[(c.dy + row) * dw + c.dx + col];
+                d = RGB888_add(d, src[(c.sy + row) * sw + c.sx + col]);
+            }
+        return true;
+    }
+    for (int64_t row = 0; row < c.h; ++row)
+        addRow(src + (c.sy + row) * sw + c.sx, dst + (c.dy + row) * dw + c.dx, c.w);
+    return true;
+}
+
+bool IMGFX_fillRect(IMG *image, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
+    if (!usable(image)) {
+        report();
+        return false;
+    }
+    if (width == 0 || height == 0) return true;
+    int64_t x0 = x, y0 = y, w = width, h = height;
+    if (w < 0) { x0 += w; w = -w; }
+    if (h < 0) { y0 += h; h = -h; }
+    if (x0 + w <= 0 || y0 + h <= 0 || x0 >= image->width || y0 >= image->height) return true;
+    if (x0 < 0) { w += x0; x0 = 0; }
+    if (y0 < 0) { h += y0; y0 = 0; }
+    if (x0 + w > image->width) w = image->width - x0;
+    if (y0 + h > image->height) h = image->height - y0;
+    for (int64_t row = y0; row < y0 + h; ++row)
+        std::fill_n(image->pixels + row * image->width + x0, static_cast<size_t>(w), color);
+    return true;
+}
+
+bool IMGFX_invert(IMG *image) {
+    if (!usable(image)) {
+        report();
+        return false;
+    }
+    const size_t n = (image->width > 0 && image->height > 0)
+                         ? static_cast<size_t>(image->width) * static_cast<size_t>(image->height)
+                         : 0;
+    uint32_t *p = image->pixels;
+    for (size_t i = 0; i < n; ++i) p[i] = ~p[i] & 0xFFFFFFu;
+    return true;
+}
+
+bool IMGFX_smooth5(const IMG *source, IMG *destination) {
+    if (!usable(source) || !usable(destination)) {
+        report();
+        return false;
+    }
+    filterRows(source, destination, 2, smoothPixel, smoothInterior);
+    return true;
+}
+
+bool IMGFX_glow3(const IMG *source, IMG *destination, int32_t shift) {
+    if (!usable(source) || !usable(destination) || shift < 0) {
+        report();
+        return false;
+    }
+    if (shift >= 16) {
+        // Both neighbours shift out completely: each pixel keeps its channels.
+        filterRows(source, destination, 1,
+                   [](const uint32_t *row, int64_t width, int64_t x) { return glowPixel(row, width, x, 16); },
+                   [](const uint32_t *s, uint32_t *d, int64_t lo, int64_t hi) {
+                       for (int64_t x = lo; x < hi; ++x) d[x] = s[x] & 0xFFFFFFu;
+                   });
+        return true;
+    }
+    filterRows(
+        source, destination, 1,
+        [shift](const uint32_t *row, int64_t width, int64_t x) { return glowPixel(row, width, x, shift); },
+        [shift](const uint32_t *s, uint32_t *d, int64_t lo, int64_t hi) { glowInterior(s, d, lo, hi, shift); });
+    return true;
+}

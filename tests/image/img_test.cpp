@@ -1,0 +1,301 @@
+#include "image/img.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+// Owns an image of the given size for the length of a test.
+struct Image {
+    IMG *img;
+    Image(int32_t w, int32_t h, uint32_t fill = 0) : img(IMG_new()) {
+        IMG_setSize(img, w, h);
+        IMG_clear(img, fill);
+    }
+    ~Image() { IMG_delete(&img); }
+    uint32_t at(int32_t x, int32_t y) const { return img->pixels[y * img->width + x]; }
+    std::vector<uint32_t> all() const { return {img->pixels, img->pixels + img->width * img->height}; }
+};
+
+// Pixel (x, y) of a source pattern: distinct and never 0 unless asked.
+uint32_t pattern(int32_t x, int32_t y) { return 0x010000u * static_cast<uint32_t>(y + 1) + static_cast<uint32_t>(x + 1); }
+
+void fillPattern(IMG *img) {
+    for (int32_t y = 0; y < img->height; ++y)
+        for (int32_t x = 0; x < img->width; ++x) img->pixels[y * img->width + x] = pattern(x, y);
+}
+
+// The channel rule written the plain way, for checking the byte-wise passes.
+uint32_t addPlain(uint32_t p, uint32_t c) {
+    uint32_t out = 0;
+    for (int s = 0; s <= 16; s += 8) {
+        const uint32_t v = ((p >> s) & 0xFF) + ((c >> s) & 0xFF);
+        out |= (v > 255 ? 255 : v) << s;
+    }
+    return out;
+}
+uint32_t subPlain(uint32_t p, uint32_t c) {
+    uint32_t out = 0;
+    for (int s = 0; s <= 16; s += 8) {
+        const int32_t v = static_cast<int32_t>((p >> s) & 0xFF) - static_cast<int32_t>((c >> s) & 0xFF);
+        out |= static_cast<uint32_t>(v < 0 ? 0 : v) << s;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Img, NewAndSetSize) {
+    IMG *img = IMG_new();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 16);
+    EXPECT_EQ(img->height, 16);
+    EXPECT_EQ(img->x, 0);
+    EXPECT_EQ(img->y, 0);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(img->pixels[i], 0u);
+    IMG_clear(img, 0x123456);
+    EXPECT_TRUE(IMG_setSize(img, 16, 16));  // same size still clears
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(img->pixels[i], 0u);
+    EXPECT_TRUE(IMG_setSize(img, 3, 2));
+    EXPECT_EQ(img->width, 3);
+    EXPECT_EQ(img->height, 2);
+    EXPECT_FALSE(IMG_setSize(img, -1, 4));
+    EXPECT_EQ(img->width, 3);
+    EXPECT_TRUE(IMG_setSize(img, 0, 5));  // empty, but still a buffer
+    EXPECT_TRUE(IMG_clear(img, 1));
+    IMG_delete(&img);
+    EXPECT_EQ(img, nullptr);
+    IMG_delete(&img);
+    IMG_delete(nullptr);
+    EXPECT_FALSE(IMG_setSize(nullptr, 4, 4));
+}
+
+TEST(Img, PixelAccessClips) {
+    Image a(4, 3);
+    EXPECT_TRUE(IMG_setPixel(a.img, 3, 2, 0xABCDEF));
+    EXPECT_EQ(IMG_getPixel(a.img, 3, 2), 0xABCDEFu);
+    for (auto [x, y] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 3}}) {
+        EXPECT_TRUE(IMG_setPixel(a.img, x, y, 0xFFFFFF));
+        EXPECT_EQ(IMG_getPixel(a.img, x, y), 0u);
+    }
+    Image b(4, 3);
+    b.img->pixels[11] = 0xABCDEF;
+    EXPECT_EQ(a.all(), b.all());
+    EXPECT_EQ(IMG_getPixel(nullptr, 0, 0), 0u);
+    EXPECT_FALSE(IMG_setPixel(nullptr, 0, 0, 1));
+}
+
+TEST(Img, WholeImagePassesRefuseBadImages) {
+    Image a(4, 4, 7), b(4, 5, 9), small(2, 2);
+    EXPECT_FALSE(IMG_copy(a.img, b.img));
+    EXPECT_EQ(b.at(0, 0), 9u);
+    EXPECT_FALSE(IMG_and(b.img, a.img));  // destination smaller than the source
+    EXPECT_EQ(a.at(0, 0), 7u);
+    EXPECT_FALSE(IMG_copy(nullptr, a.img));
+    EXPECT_FALSE(IMG_clear(nullptr, 0));
+    EXPECT_FALSE(IMG_addColor(nullptr, 1));
+    EXPECT_FALSE(IMG_subColor(nullptr, 1));
+    EXPECT_FALSE(IMG_fillRect(nullptr, 0, 0, 1, 1, 1));
+    EXPECT_FALSE(IMG_blit(nullptr, a.img, 0, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(IMG_blit(a.img, nullptr, 0, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(IMG_drawHLine(nullptr, 0, 0, 1, 1));
+    EXPECT_TRUE(IMG_copy(a.img, a.img));
+    Image c(4, 4, 0x0F0F0F);
+    EXPECT_TRUE(IMG_copy(c.img, a.img));
+    EXPECT_EQ(a.all(), c.all());
+    Image d(4, 4, 0x00FF0F);
+    EXPECT_TRUE(IMG_and(d.img, a.img));
+    EXPECT_EQ(a.at(3, 3), 0x000F0Fu);
+}
+
+TEST(Img, ChannelPassesSaturateWithoutCarries) {
+    Image a(1, 1, 0x90A010);
+    IMG_addColor(a.img, 0x808080);
+    EXPECT_EQ(a.at(0, 0), 0xFFFF90u);
+    Image b(1, 1, 0x90A010);
+    IMG_subColor(b.img, 0x808080);
+    EXPECT_EQ(b.at(0, 0), 0x102000u);
+}
+
+TEST(Img, ChannelPassesMatchThePlainRule) {
+    // Odd sizes leave a remainder after the vector part; stray top bytes in
+    // pixels and colours must come out as 0.
+    std::mt19937 rng(7);
+    for (auto [w, h] : {std::pair{256, 256}, {17, 3}, {1, 1}, {5, 7}}) {
+        for (int round = 0; round < 4; ++round) {
+            Image a(w, h), b(w, h);
+            std::vector<uint32_t> original(static_cast<size_t>(w) * h);
+            for (auto &p : original) p = rng();
+            std::copy(original.begin(), original.end(), a.img->pixels);
+            std::copy(original.begin(), original.end(), b.img->pixels);
+            const uint32_t color = rng();
+            IMG_addColor(a.img, color);
+            IMG_subColor(b.img, color);
+            for (size_t i = 0; i < original.size(); ++i) {
+                ASSERT_EQ(a.img->pixels[i], addPlain(original[i], color)) << w << "x" << h << " at " << i;
+                ASSERT_EQ(b.img->pixels[i], subPlain(original[i], color)) << w << "x" << h << " at " << i;
+            }
+        }
+    }
+}
+
+struct BlitCase {
+    const char *what;
+    int32_t sx, sy, dx, dy, w, h;
+    int32_t firstSrcX, firstSrcY, firstDstX, firstDstY, copiedW, copiedH;  // copiedW = 0: nothing
+};
+const BlitCase kBlits[] = {
+    {"inside", 1, 1, 2, 3, 4, 2, 1, 1, 2, 3, 4, 2},
+    {"cut at the destination's left", 0, 0, -5, 0, 20, 1, 5, 0, 0, 0, 15, 1},
+    {"ends exactly at the left edge", 0, 0, -5, 0, 5, 1, 0, 0, 0, 0, 0, 0},
+    {"ends one past the left edge", 0, 0, -5, 0, 6, 1, 5, 0, 0, 0, 1, 1},
+    {"source corner negative", -3, -2, 4, 4, 6, 5, 0, 0, 7, 6, 3, 3},
+    {"past the source's right", 18, 0, 0, 0, 10, 2, 18, 0, 0, 0, 2, 2},
+    {"past the destination's bottom", 0, 0, 0, 30, 4, 4, 0, 0, 0, 30, 4, 2},
+    {"beyond the destination", 0, 0, 32, 0, 4, 4, 0, 0, 0, 0, 0, 0},
+    {"beyond the source", 20, 0, 0, 0, 4, 4, 0, 0, 0, 0, 0, 0},
+    {"negative size", 0, 0, 0, 0, -4, 4, 0, 0, 0, 0, 0, 0},
+    {"extreme values do not overflow", INT32_MAX, 0, INT32_MIN, 0, INT32_MAX, 1, 0, 0, 0, 0, 0, 0},
+};
+
+TEST(Img, BlitClipsInTheDocumentedOrder) {
+    for (bool opaque : {false, true}) {
+        for (const auto &c : kBlits) {
+            SCOPED_TRACE(testing::Message() << c.what << (opaque ? " (opaque)" : ""));
+            Image src(20, 10), dst(32, 32, 0xEEEEEE);
+            fillPattern(src.img);
+            src.img->pixels[0] = 0;  // a keyed pixel at the source's corner
+            auto fn = opaque ? IMG_blitOpaque : IMG_blit;
+            EXPECT_TRUE(fn(src.img, dst.img, c.sx, c.sy, c.dx, c.dy, c.w, c.h));
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x) {
+                    const int32_t col = x - c.firstDstX, row = y - c.firstDstY;
+                    uint32_t want = 0xEEEEEE;
+                    if (c.copiedW > 0 && col >= 0 && col < c.copiedW && row >= 0 && row < c.copiedH) {
+                        const uint32_t p = src.at(c.firstSrcX + col, c.firstSrcY + row);
+                        if (p || opaque) want = p;
+                    }
+                    ASSERT_EQ(dst.at(x, y), want) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(Img, BlitKeysOnZero) {
+    Image zeros(4, 4), dst(4, 4, 0x555555);
+    IMG_blit(zeros.img, dst.img, 0, 0, 0, 0, 4, 4);
+    EXPECT_EQ(dst.all(), std::vector<uint32_t>(16, 0x555555));
+    IMG_blitOpaque(zeros.img, dst.img, 0, 0, 0, 0, 4, 4);
+    EXPECT_EQ(dst.all(), std::vector<uint32_t>(16, 0));
+}
+
+TEST(Img, OverlappingBlitInOneImageRunsInReadingOrder) {
+    // Copying a rectangle one pixel right and down within one image repeats
+    // the first source pixel along the diagonal, as a pixel-by-pixel copy does.
+    for (bool opaque : {false, true}) {
+        Image a(6, 6), want(6, 6);
+        fillPattern(a.img);
+        fillPattern(want.img);
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t col = 0; col < 4; ++col)
+                want.img->pixels[(row + 1) * 6 + col + 1] = want.img->pixels[row * 6 + col];
+        (opaque ? IMG_blitOpaque : IMG_blit)(a.img, a.img, 0, 0, 1, 1, 4, 4);
+        EXPECT_EQ(a.all(), want.all());
+    }
+}
+
+TEST(Img, RowAndColumnWrap) {
+    Image src(256, 1), dst(256, 2);
+    fillPattern(src.img);
+    for (int32_t offset : {250, -6, 250 + 256 * 3}) {
+        SCOPED_TRACE(offset);
+        IMG_clear(dst.img, 0);
+        EXPECT_TRUE(IMG_blitRowWrap(src.img, dst.img, 0, 1, offset));
+        for (int32_t i = 0; i < 6; ++i) ASSERT_EQ(dst.at(250 + i, 1), pattern(i, 0));
+        for (int32_t i = 6; i < 256; ++i) ASSERT_EQ(dst.at(i - 6, 1), pattern(i, 0));
+        for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(dst.at(x, 0), 0u);
+    }
+    // A source wider than the destination: only the destination's width is used.
+    Image wide(10, 1), narrow(4, 1, 0x999999);
+    fillPattern(wide.img);
+    wide.img->pixels[1] = 0;
+    IMG_blitRowWrap(wide.img, narrow.img, 0, 0, 1);
+    EXPECT_EQ(narrow.all(), (std::vector<uint32_t>{pattern(3, 0), pattern(0, 0), 0x999999, pattern(2, 0)}));
+    EXPECT_FALSE(IMG_blitRowWrap(wide.img, narrow.img, 1, 0, 0));
+    EXPECT_FALSE(IMG_blitRowWrap(wide.img, narrow.img, 0, -1, 0));
+
+    Image col(1, 5), target(2, 5);
+    fillPattern(col.img);
+    EXPECT_TRUE(IMG_blitColumnWrap(col.img, target.img, 0, 1, -2));
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(target.at(1, (i + 3) % 5), pattern(0, i));
+    EXPECT_FALSE(IMG_blitColumnWrap(col.img, target.img, 1, 0, 0));
+    EXPECT_FALSE(IMG_blitColumnWrap(col.img, target.img, 0, 2, 0));
+    EXPECT_FALSE(IMG_blitColumnWrap(nullptr, target.img, 0, 0, 0));
+}
+
+struct FillCase {
+    const char *what;
+    int32_t x, y, w, h;
+    int32_t wantX, wantY, wantW, wantH;
+};
+const FillCase kFills[] = {
+    {"cut at the origin", -10, -10, 15, 15, 0, 0, 5, 5},
+    {"negative width fills nothing", -10, -10, -5, 15, 0, 0, 0, 0},
+    {"cut at the far corner", 250, 253, 20, 20, 250, 253, 6, 3},
+    {"ends at the left edge", -4, 0, 4, 4, 0, 0, 0, 0},
+    {"extreme values do not overflow", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0, 0, 0},
+    {"whole image", INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX, 0, 0, 256, 256},
+};
+
+TEST(Img, FillRectClips) {
+    for (const auto &c : kFills) {
+        SCOPED_TRACE(c.what);
+        Image a(256, 256);
+        EXPECT_TRUE(IMG_fillRect(a.img, c.x, c.y, c.w, c.h, 0xC0FFEE));
+        for (int32_t y = 0; y < 256; ++y)
+            for (int32_t x = 0; x < 256; ++x) {
+                const bool inside = x >= c.wantX && x < c.wantX + c.wantW && y >= c.wantY && y < c.wantY + c.wantH;
+                ASSERT_EQ(a.at(x, y), inside ? 0xC0FFEEu : 0u) << x << "," << y;
+            }
+    }
+}
+
+struct LineCase {
+    const char *what;
+    int32_t x1, y1, x2, y2;
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+};
+
+TEST(Img, LinesPlotTheErrorAccumulatorPixels) {
+    const LineCase cases[] = {
+        {"x-major", 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        {"x-major reversed", 4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+        {"diagonal", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"one pixel", 5, 5, 5, 5, {{5, 5}}},
+        {"y-major", 1, 0, 2, 4, {{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image a(8, 8), want(8, 8);
+        for (auto [x, y] : c.pixels) want.img->pixels[y * 8 + x] = 0xFFFFFF;
+        EXPECT_TRUE(IMG_drawLine(a.img, c.x1, c.y1, c.x2, c.y2, 0xFFFFFF));
+        EXPECT_EQ(a.all(), want.all());
+    }
+    Image row(256, 8);
+    IMG_drawLine(row.img, -10, 5, 300, 5, 0x123456);
+    for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(row.at(x, 5), 0x123456u);
+    EXPECT_FALSE(IMG_drawLine(nullptr, 0, 0, 3, 3, 1));
+}
+
+TEST(Img, HorizontalSpan) {
+    Image a(256, 4);
+    EXPECT_TRUE(IMG_drawHLine(a.img, 2, 300, -5, 0xFF));
+    for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(a.at(x, 2), 0xFFu);
+    Image b(256, 4);
+    EXPECT_TRUE(IMG_drawHLine(b.img, -1, 0, 10, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(b.img, 4, 0, 10, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(b.img, 0, 300, 400, 0xFF));
+    EXPECT_EQ(b.all(), std::vector<uint32_t>(256 * 4, 0));
+    EXPECT_TRUE(IMG_drawHLine(b.img, 1, 7, 3, 0xAA));
+    for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(b.at(x, 1), (x >= 3 && x <= 7) ? 0xAAu : 0u);
+}
