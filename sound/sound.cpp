@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/random.h"
 #include "core/sample.h"
@@ -50,32 +51,59 @@ SAMPLE *buildSineTable() {
     return table;
 }
 
+// Four 32-bit lanes (GCC and Clang vector extension): products wrap per lane,
+// shifts are arithmetic, comparisons give 0 or all ones.
+typedef int32_t Lanes __attribute__((vector_size(16)));
+typedef uint32_t ULanes __attribute__((vector_size(16)));
+
 // items[i] = (items[i] * e[i]) >> 15, where e is the integer ramp that
-// SAMPLE_line(e, 0, from, count - 1, to) draws, generated on the fly.
-void multiplyByRamp(int32_t *items, int32_t count, int32_t from, int32_t to) {
+// SAMPLE_line(e, 0, from, count - 1, to) draws. For x >= 1 the ramp has taken
+// floor((x * dv + c) / dx) steps (c depends on which of dx and dv is larger),
+// so each of eight lanes can track its own quotient and remainder: no item
+// waits for the one before it.
+void multiplyByRamp(int32_t *__restrict items, int32_t count, int32_t from, int32_t to) {
     if (count <= 0) return;
-    const int32_t dx = count - 1;
-    int32_t dv = to - from;
-    const int32_t step = (dv > 0) - (dv < 0);
-    dv = dv < 0 ? -dv : dv;
-    int32_t v = from;
-    if (dx > dv) {
-        int32_t err = dx >> 1;
-        for (int32_t x = 0; x < count; x++) {
-            items[x] = wrapMul(items[x], v) >> 15;
-            err -= dv;
-            const int32_t carry = -static_cast<int32_t>(err <= 0);  // 0 or all ones
-            err += dx & carry;
-            v += step & carry;
+    items[0] = wrapMul(items[0], from) >> 15;
+    if (count == 1) return;
+    const int64_t dx = count - 1;
+    const int64_t dv = to > from ? int64_t{to} - from : int64_t{from} - to;
+    const int32_t step = (to > from) - (to < from);
+    // dx > dv: one step at most per item, error term starting at dx >> 1.
+    // dv >= dx: steps(x) = ceil(((dv >> 1) + (x - 1) * dv) / dx).
+    const int64_t c = dx > dv ? dx - (dx >> 1) : (dv >> 1) + dx - 1 - dv;
+    int32_t x = 1;
+    if (dx < (int64_t{1} << 30)) {  // remainder + advance stays below 2^31
+        Lanes steps[2], rest[2];
+        for (int32_t j = 0; j < 8; j++) {
+            const int64_t n = (1 + j) * dv + c;
+            steps[j / 4][j % 4] = static_cast<int32_t>(n / dx);
+            rest[j / 4][j % 4] = static_cast<int32_t>(n % dx);
         }
-    } else {
-        int32_t err = dv >> 1;
-        for (int32_t x = 0; x < count; x++) {
-            items[x] = wrapMul(items[x], v) >> 15;
-            if (x == dx) break;  // a one-item ramp would otherwise never leave the loop below
-            while (err > 0) { v += step; err -= dx; }
-            err += dv;
+        const int32_t width = static_cast<int32_t>(dx);
+        const int32_t stride = static_cast<int32_t>(8 * dv / dx);
+        const int32_t carry = static_cast<int32_t>(8 * dv % dx);
+        for (; x + 8 <= count; x += 8) {
+            for (int32_t h = 0; h < 2; h++) {
+                Lanes v;
+                std::memcpy(&v, items + x + 4 * h, sizeof v);
+                const ULanes product = reinterpret_cast<ULanes>(v) *
+                                       reinterpret_cast<ULanes>(from + step * steps[h]);
+                v = reinterpret_cast<Lanes>(product) >> 15;
+                std::memcpy(items + x + 4 * h, &v, sizeof v);
+                const Lanes r = rest[h] + carry;
+                const Lanes over = r >= width;  // 0 or -1
+                rest[h] = r - (over & width);
+                steps[h] += stride - over;
+            }
         }
+        for (int32_t j = 0; x < count; x++, j++) {
+            items[x] = wrapMul(items[x], from + step * steps[j / 4][j % 4]) >> 15;
+        }
+        return;
+    }
+    for (; x < count; x++) {
+        const int32_t s = static_cast<int32_t>((x * dv + c) / dx);
+        items[x] = wrapMul(items[x], from + step * s) >> 15;
     }
 }
 

@@ -184,7 +184,7 @@ std::vector<int32_t> rampReference(const std::vector<int32_t> &items, int32_t fr
 
 TEST(SoundEnvelope, DecayAndAttackMatchTheLineRamp) {
     uint32_t state = 12345;
-    for (int32_t n : {1, 2, 3, 100, 11025, 32767, 32768, 32769, 44100, 88200}) {
+    for (int32_t n : {1, 2, 3, 8, 9, 10, 17, 100, 11025, 32767, 32768, 32769, 44100, 88200}) {
         SCOPED_TRACE(n);
         Array s(n);
         for (int32_t i = 0; i < n; i++) {
