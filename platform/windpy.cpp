@@ -4,10 +4,13 @@
 #include "image/img.h"
 #include "platform/host.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 bool    WINDPY_window  = false;
 WINDPY *WINDPY_current = nullptr;
@@ -21,26 +24,41 @@ constexpr char kTitle[] = "PLOVDEMO";
 
 uint8_t *buffer = nullptr;  // width*height*3 bytes of the last setSize
 
-void store32(uint8_t *to, uint32_t value) { std::memcpy(to, &value, 4); }
-
-// One row: four pixels make three 32-bit words, so the stores stay aligned
-// to whole words instead of single bytes.
-void convertRow(const uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
-    int32_t x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= width; x += 4, from += 4, to += 12) {
-            uint32_t p0 = from[0], p1 = from[1], p2 = from[2], p3 = from[3];
-            store32(to + 0, (p0 & 0xFFFFFFu) | (p1 << 24));
-            store32(to + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
-            store32(to + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
-        }
-    }
-    for (; x < width; ++x, ++from, to += 3) {
+// The plain walk, also the whole row where no byte shuffle is known.
+void convertPlain(const uint32_t *__restrict from, int32_t count, uint8_t *__restrict to) {
+    for (int32_t x = 0; x < count; ++x, ++from, to += 3) {
         uint32_t p = *from;
         to[0] = static_cast<uint8_t>(p);
         to[1] = static_cast<uint8_t>(p >> 8);
         to[2] = static_cast<uint8_t>(p >> 16);
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// One byte shuffle turns four pixels into twelve bytes. The 16-byte store
+// runs 4 bytes past them, so the last pixels of a row go the plain way.
+__attribute__((target("ssse3"))) void convertRowShuffle(const uint32_t *__restrict from, int32_t width,
+                                                         uint8_t *__restrict to) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 4, from += 4, to += 12) {
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(four, order));
+    }
+    convertPlain(from, width - x, to);
+}
+
+bool hasShuffle() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+#endif
+
+void convertRow(const uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasShuffle()) { convertRowShuffle(from, width, to); return; }
+#endif
+    convertPlain(from, width, to);
 }
 }  // namespace
 
