@@ -147,16 +147,24 @@ void SOUND_sine(SAMPLE *a, int32_t frequency) {
     const SAMPLE *table = SOUND_sineTable();
     if (!table) { report(); return; }
     if (!a->items) return;
-    const int32_t *t = table->items;
-    int32_t *out = a->items;
-    // Phase in whole table items: the same index as (i * f) mod 44100.
+    const int32_t *__restrict t = table->items;
+    int32_t *__restrict out = a->items;
+    const int32_t count = a->count;
+    // Phase in whole table items: (i * f) mod 44100. Four interleaved phases
+    // keep the table reads independent of each other.
     const int32_t advance = ((frequency % SOUND_rate) + SOUND_rate) % SOUND_rate;
-    int32_t phase = 0;
-    for (int32_t i = 0; i < a->count; i++) {
-        out[i] = t[phase];
-        phase += advance;
-        if (phase >= SOUND_rate) phase -= SOUND_rate;
+    const int32_t stride = static_cast<int32_t>((int64_t{4} * advance) % SOUND_rate);
+    int32_t phase[4];
+    for (int32_t j = 0; j < 4; j++) phase[j] = static_cast<int32_t>((int64_t{j} * advance) % SOUND_rate);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int32_t j = 0; j < 4; j++) {
+            out[i + j] = t[phase[j]];
+            phase[j] += stride;
+            phase[j] -= phase[j] >= SOUND_rate ? SOUND_rate : 0;
+        }
     }
+    for (int32_t j = 0; i < count; i++, j++) out[i] = t[phase[j]];
 }
 
 void SOUND_square(SAMPLE *a, int32_t frequency) {

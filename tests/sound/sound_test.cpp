@@ -52,7 +52,7 @@ TEST(SoundSine, ItemIsTableAtFrequencyTimesIndex) {
     const SAMPLE *t = SOUND_sineTable();
     for (int32_t f : {1, 3, 440, 7902, 21437, 30000, 44100, 44101}) {
         SCOPED_TRACE(f);
-        Array s(44100 + 17, 5);
+        Array s(44100 + 19, 5);  // not a multiple of 4: a tail after the interleaved phases
         SOUND_sine(s.a, f);
         for (int32_t i = 0; i < s.a->count; i++) {
             ASSERT_EQ(s.a->items[i], t->items[(int64_t{i} * f) % 44100]) << i;
