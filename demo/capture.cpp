@@ -291,7 +291,10 @@ int main(int argc, char **argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        if (i + 1 >= argc) badOption(option.rfind("--", 0) == 0 ? "missing value for " + option : "unknown option '" + option + "'");
+        static const std::set<std::string> kValued = {"--frames", "--seconds", "--keys", "--pointer", "--close",
+                                                      "--png-dir", "--every", "--frame-list", "--wav"};
+        if (kValued.count(option) == 0) badOption("unknown option '" + option + "'");
+        if (i + 1 >= argc) badOption("missing value for " + option);
         const std::string value = argv[++i];
         if (option == "--frames") { c.frameLimit = intOption(option, value, 1, INT32_MAX); framesGiven = true; }
         else if (option == "--seconds") { c.millisLimit = parseSeconds(value); c.secondsGiven = true; }
@@ -303,8 +306,7 @@ int main(int argc, char **argv) {
         else if (option == "--frame-list") {
             for (const std::string &frame : split(value, ',')) c.frameList.insert(intOption(option, frame, 1, INT32_MAX));
         }
-        else if (option == "--wav") c.wavPath = value;
-        else badOption("unknown option '" + option + "'");
+        else c.wavPath = value;
     }
     if (framesGiven && c.secondsGiven) badOption("give --frames or --seconds, not both");
 
