@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""noise.py RAW -- checks that RAW (signed 16-bit little-endian mono samples, as
-SDL's disk audio driver writes them) starts with the one-second start-up noise.
-The device may play silence for a buffer or two before the sound starts, so
-leading zero samples are skipped; the first noise sample is not zero."""
+"""noise.py RAW [--whole] -- checks that RAW (signed 16-bit little-endian mono
+samples, as SDL's disk audio driver writes them) starts with the one-second
+start-up noise. The device may play silence for a buffer or two before the
+sound starts, so leading zero samples are skipped (the first noise sample is
+not zero). With --whole the full second must be there; otherwise the noise may
+give way to the next sound, which the device can only start at one of its
+1024-sample buffers."""
 import struct
 import sys
+
+DEVICE_BUFFER = 1024
 
 
 def noise_second():
@@ -20,6 +25,7 @@ def noise_second():
 
 
 def main():
+    whole = "--whole" in sys.argv[2:]
     data = open(sys.argv[1], "rb").read()
     played = list(struct.unpack("<%dh" % (len(data) // 2), data[: len(data) & ~1]))
     start = 0
@@ -28,12 +34,17 @@ def main():
     want = noise_second()
     assert want[:6] == [-220, 133, 109, -81, 145, 242]
     got = played[start : start + len(want)]
-    if len(got) < len(want):
+    same = 0
+    while same < len(got) and got[same] == want[same]:
+        same += 1
+    if same == len(want):
+        print("ok: the whole noise second after %d samples of silence" % start)
+        return
+    if same == len(got):
         sys.exit("only %d samples played after %d of silence" % (len(got), start))
-    for i, (g, w) in enumerate(zip(got, want)):
-        if g != w:
-            sys.exit("sample %d is %d, want %d" % (i, g, w))
-    print("ok: the noise second after %d samples of silence" % start)
+    if whole or same == 0 or (start + same) % DEVICE_BUFFER != 0:
+        sys.exit("sample %d is %d, want %d" % (same, got[same], want[same]))
+    print("ok: %d samples of the noise second, then the next sound" % same)
 
 
 if __name__ == "__main__":

@@ -117,6 +117,11 @@ keys)
         waitOutput "key 32" 10
         got=$(grep '^key' "$out" | tr '\n' ' ')
         [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"
+    else
+        # Next part, 60 and back to 30 frames per second, rate overlay, pause and on.
+        xdotool key --delay 100 space 6 5 8 p p
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
     fi
     xdotool key Escape
     waitExit 120
@@ -145,7 +150,9 @@ audio)
     kill -INT "$pid"
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
-    python3 "$here/noise.py" "$audio" || fail "the sound played is not the start-up noise"
+    whole=""
+    [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
+    python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
     ;;
 *)
     fail "unknown check $check"
