@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/random.h"
 #include "core/sine.h"
 #include "core/wrap.h"
@@ -49,6 +53,63 @@ void shadeRing(int32_t ringRadius, int32_t lightedHeight, int32_t lightX, int32_
         colors[j] = d >= 0 ? added : subtracted;
     }
 }
+
+#if defined(__SSE2__)
+// True when every value of the shading rule fits the narrow arithmetic of
+// shadeRingNarrow: radius and light components within 16 bits (so the ring
+// radius doubled, the point coordinates and the light fit signed 16-bit lanes)
+// and |dot| < 2^24, where a float holds it exactly and the rounded quotient
+// of dot / 9 truncates to the integer quotient (its error stays below 1/16
+// while the fraction is at most 8/9). The demo's balls always qualify.
+bool narrowFits(int32_t radius, const int32_t light[3]) {
+    const int64_t r = radius < 0 ? -int64_t{radius} : radius;
+    int64_t lights = 0;
+    for (int32_t k = 0; k < 3; ++k) {
+        const int64_t l = light[k] < 0 ? -int64_t{light[k]} : light[k];
+        if (l > 32767) return false;
+        lights += l;
+    }
+    return r <= 16383 && r * lights < (int64_t{1} << 24);
+}
+
+// shadeRing for narrowFits balls, eight points at a time: px and pz are the
+// high words of sine x 2a, px Lx + pz Lz one multiply-add of 16-bit pairs, the
+// quotient a float division, and the grey word added or subtracted with
+// unsigned saturating byte arithmetic. Results are those of shadeRing.
+void shadeRingNarrow(int32_t ringRadius, int32_t lightedHeight, int32_t lightX, int32_t lightZ, uint32_t color,
+                     int32_t *__restrict columns, uint32_t *__restrict colors) {
+    const int16_t *sine = SINE_table;
+    const __m128i twiceA = _mm_set1_epi16(static_cast<int16_t>(2 * ringRadius));
+    const __m128i lights = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(lightZ) << 16 |
+                                                               (static_cast<uint32_t>(lightX) & 0xFFFF)));
+    const __m128i height = _mm_set1_epi32(lightedHeight);
+    const __m128 nine = _mm_set1_ps(9.0f);
+    const __m128i base = _mm_set1_epi32(static_cast<int32_t>(color & 0xFFFFFF));
+    const __m128i low24 = _mm_set1_epi32(0xFFFFFF);
+    for (int32_t j = 0; j < kSteps; j += 8) {
+        const __m128i cosine = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sine + 256 + j));
+        const __m128i sinus = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sine + j));
+        const __m128i px = _mm_mulhi_epi16(cosine, twiceA);  // (c * 2a) >> 16 == (c * a) >> 15
+        const __m128i pz = _mm_mulhi_epi16(sinus, twiceA);
+        const __m128i halves[2] = {_mm_unpacklo_epi16(px, pz), _mm_unpackhi_epi16(px, pz)};
+        for (int32_t h = 0; h < 2; ++h) {
+            const __m128i dot = _mm_add_epi32(_mm_madd_epi16(halves[h], lights), height);
+            const __m128i d = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(dot), nine));
+            const __m128i negative = _mm_srai_epi32(d, 31);
+            const __m128i u = _mm_sub_epi32(_mm_xor_si128(d, negative), negative);
+            const __m128i grey =
+                _mm_and_si128(_mm_or_si128(_mm_or_si128(_mm_slli_epi32(u, 16), _mm_slli_epi32(u, 8)), u), low24);
+            const __m128i added = _mm_adds_epu8(base, grey);
+            const __m128i subtracted = _mm_subs_epu8(base, grey);
+            const __m128i shaded = _mm_or_si128(_mm_and_si128(negative, subtracted), _mm_andnot_si128(negative, added));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(colors + j + 4 * h), shaded);
+            // The column offsets, sign-extended from the px words of this half.
+            const __m128i words = h == 0 ? _mm_unpacklo_epi16(px, px) : _mm_unpackhi_epi16(px, px);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(columns + j + 4 * h), _mm_srai_epi32(words, 16));
+        }
+    }
+}
+#endif
 }  // namespace
 
 BALL3D *BALL3D_new() {
@@ -80,8 +141,11 @@ bool BALL3D_draw(BALL3D *ball) {
     uint32_t *pixels = target->pixels;
     const int16_t *sine = SINE_table;
     const int32_t radius = ball->radius;
-    int32_t columns[kSteps];
-    uint32_t colors[kSteps];
+    alignas(16) int32_t columns[kSteps];
+    alignas(16) uint32_t colors[kSteps];
+#if defined(__SSE2__)
+    const bool narrow = narrowFits(radius, ball->light);
+#endif
 
     for (int32_t i = 0; i < kSteps; ++i) {
         const int32_t a = wrapMul(sine[i], radius) >> 15;
@@ -89,7 +153,15 @@ bool BALL3D_draw(BALL3D *ball) {
         // A ring whose row misses the image writes nothing: no need to shade it.
         const uint32_t row = static_cast<uint32_t>(wrapAdd(ball->y, b));
         if (row >= height) continue;
-        shadeRing(a, wrapMul(b, ball->light[1]), ball->light[0], ball->light[2], ball->color, columns, colors);
+        const int32_t lightedHeight = wrapMul(b, ball->light[1]);
+#if defined(__SSE2__)
+        if (narrow) {
+            shadeRingNarrow(a, lightedHeight, ball->light[0], ball->light[2], ball->color, columns, colors);
+        } else
+#endif
+        {
+            shadeRing(a, lightedHeight, ball->light[0], ball->light[2], ball->color, columns, colors);
+        }
         uint32_t *out = pixels + static_cast<size_t>(row) * width;
         const uint32_t x = static_cast<uint32_t>(ball->x);
         for (int32_t j = 0; j < kSteps; ++j) {

@@ -3,6 +3,10 @@
 
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/random.h"
 #include "core/sine.h"
 #include "core/wrap.h"
@@ -23,10 +27,29 @@ int32_t wrapPhase(int32_t phase, int32_t amount) {
     return sum < 0 ? sum + 1024 : sum;
 }
 
+// Per channel min(p + c, 255) with a top byte of 0, as the colour helpers
+// compute it; one unsigned saturating byte add where the processor has it.
+inline uint32_t addSaturated(uint32_t pixel, uint32_t color) {
+#if defined(__SSE2__)
+    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int32_t>(pixel)),
+                                      _mm_cvtsi32_si128(static_cast<int32_t>(color)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sum)) & 0xFFFFFF;
+#else
+    uint32_t result = 0;
+    for (int32_t shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sum = (pixel >> shift & 0xFF) + (color >> shift & 0xFF);
+        result |= (sum > 0xFF ? 0xFF : sum) << shift;
+    }
+    return result;
+#endif
+}
+
 // Walks the chain of dots and hands every position inside the image to plot,
-// which gets the pixel's address. The running phases live in locals and are
-// masked rather than reduced: for phases within one period (and any start
-// phase, which the mask brings into the table) that is the same remainder.
+// which gets the pixel's address. Each wave's products amplitude x sine are
+// tabled once per draw, which leaves three loads and two adds per coordinate.
+// The running phases are masked rather than reduced: for phases within one
+// period (and any start phase, which the mask brings into the table) that is
+// the same remainder.
 template <typename Plot>
 bool walk(SINEDOTS *dots, IMG *image, Plot plot) {
     if (!dots || !image || !image->pixels || dots->count <= 0) return false;
@@ -37,7 +60,16 @@ bool walk(SINEDOTS *dots, IMG *image, Plot plot) {
     dots->depth = image->depth;
     setAmplitudes(dots, width, height);
 
-    const int16_t *sine = SINE_table;
+    // Products and sums wrap at 32 bits as the formula's 32-bit arithmetic
+    // does; only images wider than about 65000 pixels ever reach that.
+    uint32_t products[6][1024];  // wave 1, 2, 3 on x, then on y
+    for (int32_t k = 0; k < 6; ++k) {
+        const uint32_t amplitude = static_cast<uint32_t>(k < 3 ? dots->amplitudes[k].x : dots->amplitudes[k - 3].y);
+        for (int32_t p = 0; p < 1024; ++p) products[k][p] = amplitude * static_cast<uint32_t>(SINE_table[p]);
+    }
+    const uint32_t *t1x = products[0], *t2x = products[1], *t3x = products[2];
+    const uint32_t *t1y = products[3], *t2y = products[4], *t3y = products[5];
+
     const uint32_t mask = static_cast<uint32_t>(SINE_mask);
     uint32_t p1x = static_cast<uint32_t>(dots->phases[0].x) & mask;
     uint32_t p2x = static_cast<uint32_t>(dots->phases[1].x) & mask;
@@ -48,22 +80,14 @@ bool walk(SINEDOTS *dots, IMG *image, Plot plot) {
     const uint32_t s1x = static_cast<uint32_t>(dots->steps[0].x), s1y = static_cast<uint32_t>(dots->steps[0].y);
     const uint32_t s2x = static_cast<uint32_t>(dots->steps[1].x), s2y = static_cast<uint32_t>(dots->steps[1].y);
     const uint32_t s3x = static_cast<uint32_t>(dots->steps[2].x), s3y = static_cast<uint32_t>(dots->steps[2].y);
-    // Products and sums wrap at 32 bits as the formula's 32-bit arithmetic does;
-    // only images wider than about 65000 pixels ever reach that.
-    const uint32_t a1x = static_cast<uint32_t>(width >> 1), a2x = static_cast<uint32_t>(width >> 2);
-    const uint32_t a3x = static_cast<uint32_t>(width >> 3);
-    const uint32_t a1y = static_cast<uint32_t>(height >> 1), a2y = static_cast<uint32_t>(height >> 2);
-    const uint32_t a3y = static_cast<uint32_t>(height >> 3);
     const uint32_t centreX = static_cast<uint32_t>(width >> 1);
     const uint32_t centreY = static_cast<uint32_t>(height >> 1);
     const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
     uint32_t *pixels = image->pixels;
 
     for (int32_t dot = dots->count; dot > 0; --dot) {
-        const uint32_t sumX = a1x * static_cast<uint32_t>(sine[p1x]) + a2x * static_cast<uint32_t>(sine[p2x]) +
-                              a3x * static_cast<uint32_t>(sine[p3x]);
-        const uint32_t sumY = a1y * static_cast<uint32_t>(sine[p1y]) + a2y * static_cast<uint32_t>(sine[p2y]) +
-                              a3y * static_cast<uint32_t>(sine[p3y]);
+        const uint32_t sumX = t1x[p1x] + t2x[p2x] + t3x[p3x];
+        const uint32_t sumY = t1y[p1y] + t2y[p2y] + t3y[p3y];
         const uint32_t px = centreX + static_cast<uint32_t>(static_cast<int32_t>(sumX) >> 16);
         const uint32_t py = centreY + static_cast<uint32_t>(static_cast<int32_t>(sumY) >> 16);
         if (px < w && py < h) plot(pixels + static_cast<size_t>(py) * w + px);
@@ -135,19 +159,8 @@ bool SINEDOTS_step(SINEDOTS *dots) {
 
 bool SINEDOTS_draw(SINEDOTS *dots, IMG *image) {
     if (!dots) return false;
-    const uint32_t addR = dots->color >> 16 & 0xFF;
-    const uint32_t addG = dots->color >> 8 & 0xFF;
-    const uint32_t addB = dots->color & 0xFF;
-    return walk(dots, image, [=](uint32_t *pixel) {
-        const uint32_t p = *pixel;
-        uint32_t r = (p >> 16 & 0xFF) + addR;
-        uint32_t g = (p >> 8 & 0xFF) + addG;
-        uint32_t b = (p & 0xFF) + addB;
-        r = r > 0xFF ? 0xFF : r;
-        g = g > 0xFF ? 0xFF : g;
-        b = b > 0xFF ? 0xFF : b;
-        *pixel = r << 16 | g << 8 | b;
-    });
+    const uint32_t color = dots->color;
+    return walk(dots, image, [=](uint32_t *pixel) { *pixel = addSaturated(*pixel, color); });
 }
 
 bool SINEDOTS_drawPlain(SINEDOTS *dots, IMG *image) {

@@ -143,33 +143,62 @@ TEST(Ball3d, LargeShadesSpillIntoNeighbouringChannels) {
     }
 }
 
-// The drawing loop shades a whole ring at once and skips rows outside the
+// Draws the ball into a copy of image and the rule into another; true when
+// both come out the same.
+bool drawMatchesRule(BALL3D ball, int32_t width, int32_t height) {
+    IMG *fast = makeImage(width, height);
+    IMG *plain = makeImage(width, height);
+    for (int32_t p = 0; p < width * height; ++p)
+        fast->pixels[p] = plain->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
+    ball.target = fast;
+    const bool drawn = BALL3D_draw(&ball);
+    ball.target = plain;
+    referenceDraw(ball);
+    const bool same = drawn && samePixels(fast, plain);
+    IMG_delete(&fast);
+    IMG_delete(&plain);
+    return same;
+}
+
+// The drawing loop shades a whole ring at once, with narrower arithmetic while
+// the radius and light keep every value small, and skips rows outside the
 // image; it must match the rule point by point on any ball.
 TEST(Ball3d, DrawMatchesThePlainRuleOnRandomBalls) {
     RANDOM_seed(4711);
     for (int32_t round = 0; round < 24; ++round) {
         const int32_t width = round % 3 == 0 ? 256 : 61 + RANDOM_next30() % 200;
         const int32_t height = round % 3 == 0 ? 256 : 1 + RANDOM_next30() % 200;
-        IMG *fast = makeImage(width, height);
-        IMG *plain = makeImage(width, height);
-        for (int32_t p = 0; p < width * height; ++p)
-            fast->pixels[p] = plain->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
         const int32_t range = round < 16 ? 21 : 2001;  // the demo's lights, then far larger ones
-        BALL3D ball = makeBall(fast, RANDOM_next30() % 400 - 72, RANDOM_next30() % 400 - 72,
+        BALL3D ball = makeBall(nullptr, RANDOM_next30() % 400 - 72, RANDOM_next30() % 400 - 72,
                                round == 5 ? 127 : RANDOM_next30() % (round < 20 ? 200 : 5000),
                                static_cast<uint32_t>(RANDOM_next30()), RANDOM_next30() % range - range / 2,
                                RANDOM_next30() % range - range / 2, RANDOM_next30() % range - range / 2);
-        if (round == 22) ball.light[0] = INT32_MAX;  // 32-bit products wrap
-        if (round == 23) ball.radius = 1 << 20;
         SCOPED_TRACE(testing::Message() << "round " << round << ": (" << ball.x << "," << ball.y << ") r "
                                         << ball.radius << " light " << ball.light[0] << "," << ball.light[1]
                                         << "," << ball.light[2]);
-        ASSERT_TRUE(BALL3D_draw(&ball));
-        ball.target = plain;
-        referenceDraw(ball);
-        ASSERT_TRUE(samePixels(fast, plain));
-        IMG_delete(&fast);
-        IMG_delete(&plain);
+        ASSERT_TRUE(drawMatchesRule(ball, width, height));
+    }
+}
+
+TEST(Ball3d, DrawMatchesThePlainRuleAtTheLimitsOfItsArithmetic) {
+    struct Case { int32_t x, y, radius, lx, ly, lz, size; const char *why; };
+    const Case cases[] = {
+        {1024, 1024, 1000, 5592, -5592, 5592, 2048, "dot products just below 2^24, every point in view"},
+        {1024, 1024, 1000, -5593, 5593, -5593, 2048, "just above: the wide arithmetic"},
+        {1024, 1024, 1000, 16000, -16000, 16000, 2048, "far above, where a float loses the low bits"},
+        {128, -16300, 16383, 341, 341, 342, 256, "the largest narrow radius"},
+        {128, -16300, 16384, 1, 1, 1, 256, "one more"},
+        {100, 100, -90, 7, -3, 9, 256, "a negative radius mirrors the ball"},
+        {128, 128, 60, 32767, 0, 0, 256, "the widest narrow light component"},
+        {128, 128, 60, 32768, 0, 0, 256, "one more"},
+        {128, 128, 120, INT32_MAX, 5, INT32_MIN, 256, "32-bit products wrap"},
+        {128, 128, 1 << 20, 3, 4, 5, 256, "radius products wrap"},
+    };
+    RANDOM_seed(99);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        BALL3D ball = makeBall(nullptr, c.x, c.y, c.radius, static_cast<uint32_t>(RANDOM_next30()), c.lx, c.ly, c.lz);
+        EXPECT_TRUE(drawMatchesRule(ball, c.size, c.size));
     }
 }
 
