@@ -332,7 +332,7 @@ int32_t HOST_showCursor(bool show) {
 bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     if (!sdl.video || !screenX || !screenY) return false;
     int x = 0, y = 0;
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
     // SDL's global mouse state on X11 is a cache refreshed by raw device
     // motion only, so a warped pointer would go unseen: ask the server.
     SDL_SysWMinfo info;
