@@ -117,6 +117,12 @@ keys)
         waitOutput "key 32" 10
         got=$(grep '^key' "$out" | tr '\n' ' ')
         [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"
+        # A held key repeats, and every repeat is a press of its own.
+        xdotool keydown b
+        sleep 1.5
+        xdotool keyup b
+        sleep 0.3
+        [ "$(grep -cx 'key 66' "$out")" -ge 3 ] || fail "a held B gave $(grep -cx 'key 66' "$out") presses"
     else
         # Next part, 60 and back to 30 frames per second, rate overlay, pause and on.
         xdotool key --delay 100 space 6 5 8 p p
