@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 constexpr bool kReport = false;  // diagnostics switch of this module
@@ -26,52 +27,90 @@ size_t pixelCount(const IMG *image) {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-// Per channel min(p + c, 255) and top byte 0, over n pixels in place.
-void addConstant(uint32_t *pixels, size_t n, uint32_t color) {
-    if constexpr (kLittleEndian) {
-        const uint8_t blue = color & 0xFF, green = (color >> 8) & 0xFF, red = (color >> 16) & 0xFF;
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(pixels);
-        for (size_t i = 0; i < n * 4; i += 4) {
-            // a + min(b, 255 - a) is the saturating sum without leaving 8 bits.
-            const uint8_t b = bytes[i], g = bytes[i + 1], r = bytes[i + 2];
-            bytes[i] = static_cast<uint8_t>(b + std::min<uint8_t>(blue, static_cast<uint8_t>(~b)));
-            bytes[i + 1] = static_cast<uint8_t>(g + std::min<uint8_t>(green, static_cast<uint8_t>(~g)));
-            bytes[i + 2] = static_cast<uint8_t>(r + std::min<uint8_t>(red, static_cast<uint8_t>(~r)));
-            bytes[i + 3] = 0;
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t result = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const uint32_t sum = ((pixels[i] >> shift) & 0xFF) + ((color >> shift) & 0xFF);
-                result |= (sum > 255 ? 255 : sum) << shift;
-            }
-            pixels[i] = result;
+// The channel passes work on blocks of four pixels seen as 16 bytes, with the
+// colour repeated into a 16-byte pattern: each block is then one byte-wise
+// mask and one byte-wise saturating add (or subtract), which the compiler
+// emits as single vector instructions. The pixels that do not fill a block go
+// through the per-channel rule.
+constexpr size_t kBlock = 16;
+
+uint32_t addPixel(uint32_t p, uint32_t color) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sum = ((p >> shift) & 0xFF) + ((color >> shift) & 0xFF);
+        result |= (sum > 255 ? 255 : sum) << shift;
+    }
+    return result;
+}
+
+uint32_t subPixel(uint32_t p, uint32_t color) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t x = (p >> shift) & 0xFF, y = (color >> shift) & 0xFF;
+        result |= (x > y ? x - y : 0) << shift;
+    }
+    return result;
+}
+
+// Byte j of a block belongs to channel j % 4: blue, green, red, top.
+struct BytePattern {
+    uint8_t value[kBlock], room[kBlock], keep[kBlock];  // room = 255 - value
+    explicit BytePattern(uint32_t color) {
+        for (size_t j = 0; j < kBlock; ++j) {
+            const bool top = j % 4 == 3;
+            value[j] = top ? 0 : static_cast<uint8_t>(color >> (8 * (j % 4)));
+            room[j] = static_cast<uint8_t>(~value[j]);
+            keep[j] = top ? 0 : 0xFF;
         }
     }
+};
+
+// Per channel min(p + c, 255) and top byte 0, over n pixels in place.
+void addConstant(uint32_t *pixels, size_t n, uint32_t color) {
+    size_t done = 0;
+    if constexpr (kLittleEndian) {
+        const BytePattern k(color);
+        uint8_t *bytes = reinterpret_cast<uint8_t *>(pixels);
+        done = n / 4 * 4;
+        for (size_t i = 0; i < done * 4; i += kBlock) {
+            uint8_t *b = bytes + i;
+            for (size_t j = 0; j < kBlock; ++j) {
+                // min(a, 255 - c) + c is the saturating sum without leaving 8 bits.
+                const uint8_t a = b[j] & k.keep[j];
+                b[j] = static_cast<uint8_t>(std::min(a, k.room[j]) + k.value[j]);
+            }
+        }
+    }
+    for (size_t i = done; i < n; ++i) pixels[i] = addPixel(pixels[i], color);
 }
 
 // Per channel max(p - c, 0) and top byte 0, over n pixels in place.
 void subConstant(uint32_t *pixels, size_t n, uint32_t color) {
+    size_t done = 0;
     if constexpr (kLittleEndian) {
-        const uint8_t blue = color & 0xFF, green = (color >> 8) & 0xFF, red = (color >> 16) & 0xFF;
+        const BytePattern k(color);
         uint8_t *bytes = reinterpret_cast<uint8_t *>(pixels);
-        for (size_t i = 0; i < n * 4; i += 4) {
-            const uint8_t b = bytes[i], g = bytes[i + 1], r = bytes[i + 2];
-            bytes[i] = static_cast<uint8_t>(b - std::min<uint8_t>(blue, b));
-            bytes[i + 1] = static_cast<uint8_t>(g - std::min<uint8_t>(green, g));
-            bytes[i + 2] = static_cast<uint8_t>(r - std::min<uint8_t>(red, r));
-            bytes[i + 3] = 0;
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t result = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const uint32_t x = (pixels[i] >> shift) & 0xFF, y = (color >> shift) & 0xFF;
-                result |= (x > y ? x - y : 0) << shift;
+        done = n / 4 * 4;
+        for (size_t i = 0; i < done * 4; i += kBlock) {
+            uint8_t *b = bytes + i;
+            for (size_t j = 0; j < kBlock; ++j) {
+                // max(a, c) - c is the saturating difference.
+                const uint8_t a = b[j] & k.keep[j];
+                b[j] = static_cast<uint8_t>(std::max(a, k.value[j]) - k.value[j]);
             }
-            pixels[i] = result;
         }
+    }
+    for (size_t i = done; i < n; ++i) pixels[i] = subPixel(pixels[i], color);
+}
+
+// A run of n equal pixels. On hosts whose wchar_t is 32 bits the C library's
+// wmemset is a tuned fill of exactly that (as fast as memset); elsewhere a
+// plain loop.
+void fillPixels(uint32_t *pixels, size_t n, uint32_t color) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t *>(pixels), static_cast<wchar_t>(color), n);
+    } else {
+        std::fill_n(pixels, n, color);
     }
 }
 
@@ -193,7 +232,7 @@ bool IMG_clear(IMG *image, uint32_t color) {
         report();
         return false;
     }
-    std::fill_n(image->pixels, pixelCount(image), color);
+    fillPixels(image->pixels, pixelCount(image), color);
     return true;
 }
 
@@ -332,7 +371,7 @@ bool IMG_fillRect(IMG *image, int32_t x, int32_t y, int32_t width, int32_t heigh
     if (y0 + h > image->height) h = image->height - y0;
     if (w <= 0 || h <= 0) return true;
     for (int64_t row = y0; row < y0 + h; ++row)
-        std::fill_n(image->pixels + row * image->width + x0, static_cast<size_t>(w), color);
+        fillPixels(image->pixels + row * image->width + x0, static_cast<size_t>(w), color);
     return true;
 }
 
@@ -380,8 +419,8 @@ bool IMG_drawHLine(IMG *image, int32_t y, int32_t x1, int32_t x2, uint32_t color
     x1 = std::max(x1, 0);
     x2 = std::min(x2, image->width - 1);
     if (x1 > x2) return true;
-    std::fill_n(image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->width) + x1,
-                static_cast<size_t>(x2 - x1 + 1), color);
+    fillPixels(image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->width) + x1,
+               static_cast<size_t>(x2 - x1 + 1), color);
     return true;
 }
 

@@ -22,19 +22,32 @@ bool usable(const IMG *image) { return image && image->pixels; }
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-// to[x] = per channel min(to + from, 255), top byte 0, for w pixels.
+// The per-row kernels are also built for AVX2 where the compiler can pick the
+// variant at load time: twice the vector width for the same code.
+#if defined(__x86_64__) && defined(__ELF__)
+#define WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_KERNEL
+#endif
+
+// to[x] = per channel min(to + from, 255), top byte 0, for w pixels: blocks of
+// four pixels as 16 bytes (mask, then byte-wise saturating add), the rest by
+// the per-channel rule.
 void addRow(const uint32_t *__restrict from, uint32_t *__restrict to, int64_t w) {
+    int64_t x = 0;
     if constexpr (kLittleEndian) {
+        constexpr int64_t kBlock = 16;
+        uint8_t keep[kBlock];
+        for (int64_t j = 0; j < kBlock; ++j) keep[j] = j % 4 == 3 ? 0 : 0xFF;
         const uint8_t *s = reinterpret_cast<const uint8_t *>(from);
         uint8_t *d = reinterpret_cast<uint8_t *>(to);
-        for (int64_t i = 0; i < w * 4; i += 4) {
-            for (int k = 0; k < 3; ++k)
-                d[i + k] = static_cast<uint8_t>(d[i + k] + std::min<uint8_t>(s[i + k], static_cast<uint8_t>(~d[i + k])));
-            d[i + 3] = 0;
-        }
-    } else {
-        for (int64_t x = 0; x < w; ++x) to[x] = RGB888_add(to[x], from[x]);
+        for (; x + 4 <= w; x += 4)
+            for (int64_t j = 0; j < kBlock; ++j) {
+                const uint8_t a = s[x * 4 + j] & keep[j], b = d[x * 4 + j] & keep[j];
+                d[x * 4 + j] = static_cast<uint8_t>(std::min<uint8_t>(b, static_cast<uint8_t>(~a)) + a);
+            }
     }
+    for (; x < w; ++x) to[x] = RGB888_add(to[x], from[x]);
 }
 
 struct Clip {
@@ -85,38 +98,57 @@ inline uint32_t glowPixel(const uint32_t *row, int64_t width, int64_t x, int32_t
 }
 
 // Interior of a smoothing row, pixels lo..hi-1 with lo >= 2 and hi <= width-2.
-// Red and blue are summed in one 32-bit lane and green in another: eight
-// 8-bit values need 11 bits, which stays clear of the next channel kept.
+// The weighted sum is linear, so it can be taken over whole pixels and split
+// afterwards: red and blue summed under their mask need 11 bits each and stay
+// clear of one another, and the whole-pixel sum minus that leaves green (plus
+// top-byte terms from bit 24 up, which the final mask drops). Unsigned
+// wrap-around does not disturb the identity.
+WIDE_KERNEL
 void smoothInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi) {
     constexpr uint32_t kRB = 0xFF00FFu, kG = 0x00FF00u;
     for (int64_t x = lo; x < hi; ++x) {
         const uint32_t a = s[x - 2], b = s[x - 1], c = s[x], e = s[x + 1], f = s[x + 2];
+        const uint32_t all = a + b + e + f + (c << 2);
         const uint32_t rb = (a & kRB) + (b & kRB) + (e & kRB) + (f & kRB) + ((c & kRB) << 2);
-        const uint32_t g = (a & kG) + (b & kG) + (e & kG) + (f & kG) + ((c & kG) << 2);
-        d[x] = ((rb >> 3) & kRB) | ((g >> 3) & kG);
+        d[x] = ((rb >> 3) & kRB) | (((all - rb) >> 3) & kG);
     }
 }
 
-// Interior of a glow row, pixels lo..hi-1 with lo >= 1 and hi <= width-1,
-// byte by byte: each channel byte plus the same channel of both neighbours,
-// four bytes away, shifted and added with saturation.
+// Interior of a glow row, pixels lo..hi-1 with lo >= 1 and hi <= width-1, in
+// chunks. First every pixel's channels are shifted right in one 32-bit step,
+// masking off the bits that cross into the channel below; then blocks of four
+// pixels are handled as 16 bytes, adding the shifted left and right
+// neighbours to the masked centre with byte-wise saturation. Both loops are
+// plain vector code; pixels short of a whole block use the per-pixel rule.
+WIDE_KERNEL
 void glowInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi, int32_t shift) {
+    int64_t x = lo;
     if constexpr (kLittleEndian) {
-        const uint8_t *src = reinterpret_cast<const uint8_t *>(s);
-        uint8_t *dst = reinterpret_cast<uint8_t *>(d);
-        for (int64_t i = lo * 4; i < hi * 4; i += 4) {
-            for (int k = 0; k < 3; ++k) {
-                const uint8_t c = src[i + k];
-                const uint8_t l = static_cast<uint8_t>(src[i + k - 4] >> shift);
-                const uint8_t r = static_cast<uint8_t>(src[i + k + 4] >> shift);
-                const uint8_t cl = static_cast<uint8_t>(c + std::min<uint8_t>(l, static_cast<uint8_t>(~c)));
-                dst[i + k] = static_cast<uint8_t>(cl + std::min<uint8_t>(r, static_cast<uint8_t>(~cl)));
-            }
-            dst[i + 3] = 0;
+        constexpr int64_t kChunk = 256, kBlock = 16;
+        uint32_t shifted[kChunk + 2];
+        const uint32_t mask = (0xFFu >> shift) * 0x010101u;
+        uint8_t keep[kBlock];
+        for (int64_t j = 0; j < kBlock; ++j) keep[j] = j % 4 == 3 ? 0 : 0xFF;
+        while (hi - x >= 4) {
+            const int64_t n = std::min<int64_t>(kChunk, (hi - x) / 4 * 4);
+            // shifted[i] holds pixel x - 1 + i.
+            for (int64_t i = 0; i < n + 2; ++i) shifted[i] = (s[x - 1 + i] >> shift) & mask;
+            const uint8_t *centre = reinterpret_cast<const uint8_t *>(s + x);
+            const uint8_t *left = reinterpret_cast<const uint8_t *>(shifted);
+            const uint8_t *right = reinterpret_cast<const uint8_t *>(shifted + 2);
+            uint8_t *out = reinterpret_cast<uint8_t *>(d + x);
+            for (int64_t i = 0; i < n * 4; i += kBlock)
+                for (int64_t j = 0; j < kBlock; ++j) {
+                    // min(a, 255 - b) + b is the saturating sum within 8 bits.
+                    const uint8_t l = left[i + j], r = right[i + j];
+                    const uint8_t c = centre[i + j] & keep[j];
+                    const uint8_t sum = static_cast<uint8_t>(std::min<uint8_t>(c, static_cast<uint8_t>(~l)) + l);
+                    out[i + j] = static_cast<uint8_t>(std::min<uint8_t>(sum, static_cast<uint8_t>(~r)) + r);
+                }
+            x += n;
         }
-    } else {
-        for (int64_t x = lo; x < hi; ++x) d[x] = glowPixel(s, hi + 1, x, shift);
     }
+    for (; x < hi; ++x) d[x] = glowPixel(s, hi + 1, x, shift);
 }
 
 // Runs a row filter over the source's area in the documented order. In place

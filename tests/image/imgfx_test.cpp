@@ -185,7 +185,8 @@ TEST(Imgfx, FiltersMatchThePlainFormula) {
     std::mt19937 rng(11);
     struct Size { int32_t sw, sh, dw, dh; };
     const Size sizes[] = {{256, 4, 256, 4}, {1, 3, 1, 3}, {2, 2, 2, 2}, {3, 2, 3, 2}, {4, 2, 4, 2},
-                          {5, 3, 5, 3},     {33, 5, 20, 3}, {20, 3, 33, 5}, {9, 2, 2, 2}};
+                          {5, 3, 5, 3},     {33, 5, 20, 3}, {20, 3, 33, 5}, {9, 2, 2, 2},
+                          {601, 2, 601, 2}, {601, 2, 300, 2}};  // rows longer than one work chunk
     for (const auto &s : sizes) {
         for (int32_t k : {0, 1, 3, 7, 15, 16, 40}) {
             SCOPED_TRACE(testing::Message() << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh << " k=" << k);
