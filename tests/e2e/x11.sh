@@ -145,6 +145,12 @@ pointer)
     waitOutput "pointer 10 20" 5
     python3 "$here/xclient.py" warp 3 4
     waitOutput "pointer $((3 - wantX)) $((4 - wantY))" 5
+    # Pointer motion never queues ahead of a key: the pump takes one message
+    # a frame, so 400 queued moves would hold the key back for seconds.
+    xdotool windowfocus --sync "$window"
+    python3 "$here/xclient.py" warp $((wantX + 50)) $((wantY + 50)) 200
+    xdotool key space
+    waitOutput "key 32" 1
     ;;
 audio)
     # A second and a bit of what the device played.

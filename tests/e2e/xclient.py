@@ -2,7 +2,8 @@
 """What a window manager or a user would do to an X window, through Xlib.
 
   xclient.py close <window id>   send WM_DELETE_WINDOW, as a window manager's close button does
-  xclient.py warp <x> <y>        move the pointer to screen position (x, y)
+  xclient.py warp <x> <y> [n]    move the pointer to screen position (x, y); with n, first
+                                 move it n times to and fro between (x + 1, y) and (x, y)
 """
 import ctypes
 import ctypes.util
@@ -56,9 +57,14 @@ def main():
         event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
         event.xclient.data[1] = 0  # CurrentTime
         xlib.XSendEvent(display, event.xclient.window, 0, NoEventMask, ctypes.byref(event))
-    elif sys.argv[1:2] == ["warp"] and len(sys.argv) == 4:
+    elif sys.argv[1:2] == ["warp"] and len(sys.argv) in (4, 5):
         root = xlib.XDefaultRootWindow(display)
-        xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, int(sys.argv[2]), int(sys.argv[3]))
+        x, y = int(sys.argv[2]), int(sys.argv[3])
+        for _ in range(int(sys.argv[4]) if len(sys.argv) == 5 else 0):
+            xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, x + 1, y)
+            xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+            xlib.XSync(display, 0)
+        xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
     else:
         sys.exit(__doc__)
     xlib.XSync(display, 0)
