@@ -1,6 +1,8 @@
 // headless.h -- controls of the headless host: virtual clock, scripted input by
 // frame, recorded output. The screen is 1280x1024 and the window has a 4-pixel
 // sizing frame and a 20-pixel caption, so centring arithmetic is exercised.
+// The program's own moves queue no size message; script entries for frame N
+// take effect when the N-th present has happened.
 #pragma once
 #include <cstdint>
 
@@ -14,4 +16,5 @@ const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height); // copy of t
 // Called on every present, after the frame counter has counted it (frame is 1 for the first present).
 void HEADLESS_setFrameHook(void (*hook)(int32_t frame, const uint8_t *bits, int32_t width, int32_t height));
 // Called on every start (image non-null, loop flag) and stop (image null) of the sound, with the virtual time.
+// The image stays valid until the next stop. Playing once returns at once: the clock does not move.
 void HEADLESS_setSoundHook(void (*hook)(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop));
