@@ -143,8 +143,9 @@ bool BALL3D_draw(BALL3D *ball) {
     const int32_t radius = ball->radius;
     alignas(16) int32_t columns[kSteps];
     alignas(16) uint32_t colors[kSteps];
+    auto *shade = &shadeRing;
 #if defined(__SSE2__)
-    const bool narrow = narrowFits(radius, ball->light);
+    if (narrowFits(radius, ball->light)) shade = &shadeRingNarrow;
 #endif
 
     for (int32_t i = 0; i < kSteps; ++i) {
@@ -153,15 +154,7 @@ bool BALL3D_draw(BALL3D *ball) {
         // A ring whose row misses the image writes nothing: no need to shade it.
         const uint32_t row = static_cast<uint32_t>(wrapAdd(ball->y, b));
         if (row >= height) continue;
-        const int32_t lightedHeight = wrapMul(b, ball->light[1]);
-#if defined(__SSE2__)
-        if (narrow) {
-            shadeRingNarrow(a, lightedHeight, ball->light[0], ball->light[2], ball->color, columns, colors);
-        } else
-#endif
-        {
-            shadeRing(a, lightedHeight, ball->light[0], ball->light[2], ball->color, columns, colors);
-        }
+        shade(a, wrapMul(b, ball->light[1]), ball->light[0], ball->light[2], ball->color, columns, colors);
         uint32_t *out = pixels + static_cast<size_t>(row) * width;
         const uint32_t x = static_cast<uint32_t>(ball->x);
         for (int32_t j = 0; j < kSteps; ++j) {

@@ -1,6 +1,7 @@
 // sinedots.cpp -- the additive sine-dot chain.
 #include "effects/sinedots.h"
 
+#include <cstdint>
 #include <new>
 
 #if defined(__SSE2__)
@@ -44,15 +45,27 @@ inline uint32_t addSaturated(uint32_t pixel, uint32_t color) {
 #endif
 }
 
-// Walks the chain of dots and hands every position inside the image to plot,
-// which gets the pixel's address. Each wave's products amplitude x sine are
-// tabled once per draw, which leaves three loads and two adds per coordinate.
-// The running phases are masked rather than reduced: for phases within one
-// period (and any start phase, which the mask brings into the table) that is
-// the same remainder.
-template <typename Plot>
-bool walk(SINEDOTS *dots, IMG *image, Plot plot) {
-    if (!dots || !image || !image->pixels || dots->count <= 0) return false;
+// The sum of `times` copies of the colour, each channel saturated at 255.
+uint32_t timesSaturated(uint32_t color, int32_t times) {
+    uint32_t result = 0;
+    for (int32_t shift = 0; shift <= 16; shift += 8) {
+        const uint64_t sum = uint64_t{color >> shift & 0xFF} * static_cast<uint64_t>(times);
+        result |= static_cast<uint32_t>(sum > 0xFF ? 0xFF : sum) << shift;
+    }
+    return result;
+}
+
+// Every running phase advances by a whole number per dot and is taken modulo
+// 1024, so dot n + 1024 lands where dot n did: the chain is one period of at
+// most kPeriod dots, repeated.
+constexpr int32_t kPeriod = 1024;
+constexpr uint32_t kOutside = UINT32_MAX;
+
+// Sets the size fields and amplitudes from the image, and stores for each dot
+// of the first period (or of count, if shorter) the index of its pixel, or
+// kOutside. Returns the number of dots stored, 0 on a bad argument.
+int32_t walkPeriod(SINEDOTS *dots, IMG *image, uint32_t *offsets) {
+    if (!dots || !image || !image->pixels || dots->count <= 0) return 0;
     const int32_t width = image->width;
     const int32_t height = image->height;
     dots->width = width;
@@ -61,44 +74,38 @@ bool walk(SINEDOTS *dots, IMG *image, Plot plot) {
     setAmplitudes(dots, width, height);
 
     // Products and sums wrap at 32 bits as the formula's 32-bit arithmetic
-    // does; only images wider than about 65000 pixels ever reach that.
-    uint32_t products[6][1024];  // wave 1, 2, 3 on x, then on y
-    for (int32_t k = 0; k < 6; ++k) {
-        const uint32_t amplitude = static_cast<uint32_t>(k < 3 ? dots->amplitudes[k].x : dots->amplitudes[k - 3].y);
-        for (int32_t p = 0; p < 1024; ++p) products[k][p] = amplitude * static_cast<uint32_t>(SINE_table[p]);
-    }
-    const uint32_t *t1x = products[0], *t2x = products[1], *t3x = products[2];
-    const uint32_t *t1y = products[3], *t2y = products[4], *t3y = products[5];
-
+    // does; only images wider than about 65000 pixels ever reach that. The
+    // running phases are masked rather than reduced: for phases within one
+    // period (and any start phase, which the mask brings into the table) that
+    // is the same remainder.
+    const int16_t *sine = SINE_table;
     const uint32_t mask = static_cast<uint32_t>(SINE_mask);
-    uint32_t p1x = static_cast<uint32_t>(dots->phases[0].x) & mask;
-    uint32_t p2x = static_cast<uint32_t>(dots->phases[1].x) & mask;
-    uint32_t p3x = static_cast<uint32_t>(dots->phases[2].x) & mask;
-    uint32_t p1y = static_cast<uint32_t>(dots->phases[0].y) & mask;
-    uint32_t p2y = static_cast<uint32_t>(dots->phases[1].y) & mask;
-    uint32_t p3y = static_cast<uint32_t>(dots->phases[2].y) & mask;
-    const uint32_t s1x = static_cast<uint32_t>(dots->steps[0].x), s1y = static_cast<uint32_t>(dots->steps[0].y);
-    const uint32_t s2x = static_cast<uint32_t>(dots->steps[1].x), s2y = static_cast<uint32_t>(dots->steps[1].y);
-    const uint32_t s3x = static_cast<uint32_t>(dots->steps[2].x), s3y = static_cast<uint32_t>(dots->steps[2].y);
+    uint32_t phaseX[3], phaseY[3], stepX[3], stepY[3], amplitudeX[3], amplitudeY[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        phaseX[k] = static_cast<uint32_t>(dots->phases[k].x) & mask;
+        phaseY[k] = static_cast<uint32_t>(dots->phases[k].y) & mask;
+        stepX[k] = static_cast<uint32_t>(dots->steps[k].x);
+        stepY[k] = static_cast<uint32_t>(dots->steps[k].y);
+        amplitudeX[k] = static_cast<uint32_t>(dots->amplitudes[k].x);
+        amplitudeY[k] = static_cast<uint32_t>(dots->amplitudes[k].y);
+    }
     const uint32_t centreX = static_cast<uint32_t>(width >> 1);
     const uint32_t centreY = static_cast<uint32_t>(height >> 1);
     const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    uint32_t *pixels = image->pixels;
-
-    for (int32_t dot = dots->count; dot > 0; --dot) {
-        const uint32_t sumX = t1x[p1x] + t2x[p2x] + t3x[p3x];
-        const uint32_t sumY = t1y[p1y] + t2y[p2y] + t3y[p3y];
+    const int32_t stored = dots->count < kPeriod ? dots->count : kPeriod;
+    for (int32_t dot = 0; dot < stored; ++dot) {
+        uint32_t sumX = 0, sumY = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            sumX += amplitudeX[k] * static_cast<uint32_t>(sine[phaseX[k]]);
+            sumY += amplitudeY[k] * static_cast<uint32_t>(sine[phaseY[k]]);
+            phaseX[k] = (phaseX[k] + stepX[k]) & mask;
+            phaseY[k] = (phaseY[k] + stepY[k]) & mask;
+        }
         const uint32_t px = centreX + static_cast<uint32_t>(static_cast<int32_t>(sumX) >> 16);
         const uint32_t py = centreY + static_cast<uint32_t>(static_cast<int32_t>(sumY) >> 16);
-        if (px < w && py < h) plot(pixels + static_cast<size_t>(py) * w + px);
-        p1x = (p1x + s1x) & mask;
-        p2x = (p2x + s2x) & mask;
-        p3x = (p3x + s3x) & mask;
-        p1y = (p1y + s1y) & mask;
-        p2y = (p2y + s2y) & mask;
-        p3y = (p3y + s3y) & mask;
+        offsets[dot] = px < w && py < h ? py * w + px : kOutside;
     }
-    return true;
+    return stored;
 }
 }  // namespace
 
@@ -157,14 +164,33 @@ bool SINEDOTS_step(SINEDOTS *dots) {
     return true;
 }
 
+// Saturating additions of one colour commute, and k of them give
+// min(p + k x c, 255) per channel. So each dot of the period is added once,
+// with the colour times the number of dots of the chain that land on it:
+// count / 1024, plus one for the first count % 1024. The picture is the one
+// that adding the dots one by one would give.
 bool SINEDOTS_draw(SINEDOTS *dots, IMG *image) {
-    if (!dots) return false;
-    const uint32_t color = dots->color;
-    return walk(dots, image, [=](uint32_t *pixel) { *pixel = addSaturated(*pixel, color); });
+    uint32_t offsets[kPeriod];
+    const int32_t stored = walkPeriod(dots, image, offsets);
+    if (stored == 0) return false;
+    const int32_t rounds = dots->count / kPeriod, extra = dots->count % kPeriod;
+    const uint32_t once = timesSaturated(dots->color, rounds + 1);
+    const uint32_t fewer = timesSaturated(dots->color, rounds);
+    uint32_t *pixels = image->pixels;
+    for (int32_t dot = 0; dot < stored; ++dot) {
+        const uint32_t offset = offsets[dot];
+        if (offset != kOutside) pixels[offset] = addSaturated(pixels[offset], dot < extra ? once : fewer);
+    }
+    return true;
 }
 
 bool SINEDOTS_drawPlain(SINEDOTS *dots, IMG *image) {
-    if (!dots) return false;
+    uint32_t offsets[kPeriod];
+    const int32_t stored = walkPeriod(dots, image, offsets);
+    if (stored == 0) return false;
     const uint32_t color = dots->color;
-    return walk(dots, image, [=](uint32_t *pixel) { *pixel = color; });
+    uint32_t *pixels = image->pixels;
+    for (int32_t dot = 0; dot < stored; ++dot)
+        if (offsets[dot] != kOutside) pixels[offsets[dot]] = color;
+    return true;
 }

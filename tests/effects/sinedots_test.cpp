@@ -175,29 +175,38 @@ TEST(SineDots, StepWrapsEachPhaseIntoTheTable) {
     }
 }
 
-// The drawing loop keeps its phases masked in registers and adds pixels
-// inline; it must match the plain rule through IMGFX_addPixel and
-// IMG_setPixel on any record.
+// The draw walks one period of 1024 dots and adds each with its multiplicity;
+// it must match adding the dots one by one through IMGFX_addPixel (and
+// writing them through IMG_setPixel) on any record.
 TEST(SineDots, DrawMatchesThePlainRuleOnRandomRecords) {
     RANDOM_seed(2024);
     const int32_t sizes[][2] = {{256, 256}, {512, 16}, {1, 1}, {3, 7}, {97, 203}, {2, 1}};
+    // Counts around the period, the demo's, and some far beyond it.
+    const int32_t counts[] = {1, 2, 1023, 1024, 1025, 2047, 2048, 3000, 16384, 16385, 40000, 511};
+    const uint32_t colors[] = {0x010203, 0x070000, 0x000100, 0x3F3F3F, 0xFFFFFF, 0x7F0180};
     for (int32_t round = 0; round < 60; ++round) {
         const int32_t *size = sizes[round % 6];
         SINEDOTS *dots = SINEDOTS_new();
-        SINEDOTS_setCount(dots, 1 + RANDOM_next30() % 3000);
-        dots->color = static_cast<uint32_t>(RANDOM_next30()) & 0x3F3F3F;
+        SINEDOTS_setCount(dots, counts[round % 12]);
+        dots->color = colors[(round / 6) % 6];
+        if (round % 5 == 4) dots->color |= 0xFF000000;  // a top byte the helpers ignore
         for (int32_t k = 0; k < 3; ++k) {
             // Some start phases and steps lie far outside one period, negative too.
             dots->phases[k] = {RANDOM_next30() % 5000 - 2500, RANDOM_next30() % 5000 - 2500, 0};
             dots->steps[k] = {RANDOM_next30() % 4001 - 2000, RANDOM_next30() % 9 - 4, 0};
         }
         if (round == 7) dots->steps[1].x = INT32_MIN;
-        SCOPED_TRACE(testing::Message() << "round " << round << " " << size[0] << "x" << size[1]);
+        SCOPED_TRACE(testing::Message() << "round " << round << " " << size[0] << "x" << size[1] << ", "
+                                        << dots->count << " dots of " << std::hex << dots->color);
 
         IMG *fast = makeImage(size[0], size[1]);
         IMG *plain = makeImage(size[0], size[1]);
-        for (int32_t p = 0; p < size[0] * size[1]; ++p)
-            fast->pixels[p] = plain->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
+        for (int32_t p = 0; p < size[0] * size[1]; ++p) {
+            // Dark pixels that many dots can build up, and a few with a top byte.
+            uint32_t pixel = static_cast<uint32_t>(RANDOM_next30()) & 0x1F3F7F;
+            if (p % 7 == 0) pixel |= 0x80000000;
+            fast->pixels[p] = plain->pixels[p] = pixel;
+        }
         const SINEDOTS before = *dots;
         ASSERT_TRUE(SINEDOTS_draw(dots, fast));
         referenceWalk(before, plain, [&](int32_t x, int32_t y) { IMGFX_addPixel(plain, x, y, before.color); });
