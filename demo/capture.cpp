@@ -45,7 +45,8 @@ const char kHelp[] =
     "                      silence before the first start and after a stop\n"
     "  --help              this text\n"
     "\n"
-    "Exit status: 0 at the end of the run and on the show's own exits; 2 for a bad option.\n";
+    "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
+    "1 when an output file cannot be written; 2 for a bad option.\n";
 
 struct SoundEvent {
     uint32_t millis;
@@ -254,7 +255,7 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
         }
     }
     const bool done = c.secondsGiven ? HEADLESS_now() >= c.millisLimit : frame >= c.frameLimit;
-    if (done) std::exit(c.failed ? 1 : 0);
+    if (done) std::exit(0);
 }
 
 // The image is valid only until the next stop, so the samples are copied now.
@@ -270,13 +271,14 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop) {
     capture().sound.push_back(std::move(event));
 }
 
+// Also runs on the show's own exits, whose status 0 must not hide a lost output.
 void writeOutputs() {
     Capture &c = capture();
-    if (c.wavPath.empty()) return;
-    if (!writeWav(c.wavPath, renderSound(c.sound, HEADLESS_now()))) {
+    if (!c.wavPath.empty() && !writeWav(c.wavPath, renderSound(c.sound, HEADLESS_now()))) {
         std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.wavPath.c_str());
-        std::_Exit(1);
+        c.failed = true;
     }
+    if (c.failed) std::_Exit(1);
 }
 
 }  // namespace
