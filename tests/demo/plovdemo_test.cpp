@@ -25,25 +25,34 @@ void keyStep() {
     PLOVDEMO_handleKey(keyboard);
 }
 
+// The switches as the show starts with them, and no key pending.
+void resetKeysAndSwitches() {
+    WINKBD_pendingKey = 0;
+    if (keyboard) keyboard->keyBuffer[0] = 0;
+    scrollerOn = rastersOn = trailsOn = 1;
+    showRate = blurOn = glowOn = musicOff = paused = skipRequested = 0;
+    clearMode = 0;
+    clearColor = 0;
+}
+
 class Keys : public ::testing::Test {
 protected:
     void SetUp() override {
         HEADLESS_reset();
-        if (display) WINDPY_delete(&display);
         display = WINDPY_new();
         keyboard = WINKBD_new();
-        keyboard->keyBuffer[0] = 0;
-        WINKBD_pendingKey = 0;
-        if (!screen) {
-            screen = IMG_new();
-            IMG_setSize(screen, width, height);
-        }
-        if (!framePacer) framePacer = FPS_new();
+        screen = IMG_new();
+        IMG_setSize(screen, width, height);
+        framePacer = FPS_new();
         framePacer->targetRate = 30;
-        scrollerOn = rastersOn = trailsOn = 1;
-        showRate = blurOn = glowOn = musicOff = paused = skipRequested = 0;
-        clearMode = 0;
-        clearColor = 0;
+        resetKeysAndSwitches();
+    }
+    // Whole runs of the show start from globals nothing else has filled.
+    void TearDown() override {
+        IMG_delete(&screen);
+        FPS_delete(&framePacer);
+        WINDPY_delete(&display);
+        resetKeysAndSwitches();
     }
 };
 
