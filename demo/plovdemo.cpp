@@ -170,8 +170,8 @@ constexpr PaletteRun kPaletteRuns[6] = {
     {0xFFFF00, -0x010000},  // yellow -> green
 };
 
-// The title: letters at rest on y 240, lifted by up to 31 pixels, each a
-// quarter of the hop and 64 palette steps behind the one before.
+// The title: letters at rest on y 240 hop by up to 31 pixels, neighbours 32
+// sine steps and 64 palette steps apart.
 constexpr char     kTitle[4] = {'P', 'L', 'O', 'V'};
 constexpr int32_t  kTitleOffsets[4] = {96, 64, 32, 0};
 constexpr int32_t  kTitleColors[4] = {192, 128, 64, 0};
