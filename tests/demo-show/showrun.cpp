@@ -24,7 +24,8 @@
 #endif
 #endif
 #ifdef SHOWRUN_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime: its allocator keeps the count that malloc's would.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
