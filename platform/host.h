@@ -32,6 +32,15 @@ constexpr uint32_t HOST_KEY_ESCAPE = 27;
 constexpr uint32_t HOST_KEY_SPACE  = 32;
 constexpr uint32_t HOST_KEY_OTHER  = 0x70;
 
+// The unshifted character of a virtual-key code under the codes above: letters,
+// digits, space and Escape are their own character, every other code 0. Both
+// backends' HOST_mapVirtualKey answer with it.
+constexpr int32_t HOST_keyCharacter(int32_t code) {
+    const bool letter = code >= 'A' && code <= 'Z';
+    const bool digit  = code >= '0' && code <= '9';
+    return letter || digit || code == int32_t{HOST_KEY_SPACE} || code == int32_t{HOST_KEY_ESCAPE} ? code : 0;
+}
+
 // Window. Called by WINDPY_setSize and WINPTR_read.
 bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height);
 void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height);  // outer rectangle

@@ -152,12 +152,7 @@ int32_t HOST_defaultProc(const HOST_MESSAGE *) { return 0; }
 
 void HOST_postQuit(int32_t) {}
 
-int32_t HOST_mapVirtualKey(int32_t code) {
-    bool letter = code >= 'A' && code <= 'Z';
-    bool digit  = code >= '0' && code <= '9';
-    if (letter || digit || code == HOST_KEY_SPACE || code == HOST_KEY_ESCAPE) return code;
-    return 0;
-}
+int32_t HOST_mapVirtualKey(int32_t code) { return HOST_keyCharacter(code); }
 
 void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     Headless &h = state();
