@@ -73,7 +73,8 @@ constexpr CentreCase kCentre[] = {
     {256, 256, 508, 370},  // (1280 - 264) / 2, (1024 - 284) / 2
     {255, 257, 508, 369},  // odd differences: the spare pixel goes right and down
     {  0,   0, 636, 498},
-    {1400, 1100, -64, -52},  // larger than the screen: truncation towards zero
+    {1400, 1100, -64, -52},  // larger than the screen
+    {1401, 1101, -64, -52},  // -129 / 2 and -105 / 2 truncate towards zero, not down
 };
 
 TEST_F(Platform, SetSizeFitsClientAreaAndCentresOuterFrame) {
