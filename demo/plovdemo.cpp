@@ -250,6 +250,24 @@ void finishTone(SAMPLE *p) {
     WINDPY_present(display, screen);
 }
 
+// Twelve chords from note `root` on: the root into a new tone of `count`
+// values, then each interval rendered into the scratch array and added, the
+// whole normalised to peak - peakStep * note.
+void chordTones(SAMPLE *s, int32_t count, int32_t root, void (*wave)(SAMPLE *, int32_t),
+                const int32_t (&intervals)[5], int32_t peak, int32_t peakStep) {
+    SAMPLE_setCount(s, count);
+    for (int32_t i = root; i < root + 12; ++i) {
+        SAMPLE *p = newTone(count);
+        wave(p, note(i));
+        for (int32_t k : intervals) {
+            wave(s, note(i + k));
+            SAMPLE_add(p, s);
+        }
+        SAMPLE_normalize(p, peak - peakStep * i);
+        finishTone(p);
+    }
+}
+
 }  // namespace
 
 // ---- scene loop, keys, pause, fade ----------------------------------------
@@ -818,33 +836,11 @@ void PLOVDEMO_buildInstruments() {
         finishTone(p);
     }
 
-    // Sine chords.
+    // Sine chords, then square chords.
     constexpr int32_t kSineChord[5] = {+4, +7, -5, -8, -12};
-    SAMPLE_setCount(s, 88200);
-    for (int32_t i = 24; i <= 35; ++i) {
-        SAMPLE *p = newTone(88200);
-        SOUND_sine(p, note(i));
-        for (int32_t k : kSineChord) {
-            SOUND_sine(s, note(i + k));
-            SAMPLE_add(p, s);
-        }
-        SAMPLE_normalize(p, 32000 - 400 * i);
-        finishTone(p);
-    }
-
-    // Square chords.
+    chordTones(s, 88200, 24, SOUND_sine, kSineChord, 32000, 400);
     constexpr int32_t kSquareChord[5] = {+5, +9, -3, -7, -12};
-    SAMPLE_setCount(s, 44100);
-    for (int32_t i = 36; i <= 47; ++i) {
-        SAMPLE *p = newTone(44100);
-        SOUND_square(p, note(i));
-        for (int32_t k : kSquareChord) {
-            SOUND_square(s, note(i + k));
-            SAMPLE_add(p, s);
-        }
-        SAMPLE_normalize(p, 16000 - 300 * i);
-        finishTone(p);
-    }
+    chordTones(s, 44100, 36, SOUND_square, kSquareChord, 16000, 300);
 
     PLOVDEMO_startMusic();
 }
