@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/sample.h"
 #include "demo/fps.h"
@@ -170,6 +171,88 @@ TEST_F(Keys, EscapeDuringThePauseFadesAndQuits) {
 }
 
 }  // namespace
+
+// ---- the scroll text ----------------------------------------------------------
+
+std::vector<std::string> scrollLines() {
+    std::vector<std::string> lines(1);
+    for (const char *c = PLOVDEMO_scrollText; *c; ++c) {
+        if (*c == '\n') lines.emplace_back();
+        else lines.back() += *c;
+    }
+    return lines;
+}
+
+std::string spaces(size_t n) { return std::string(n, ' '); }
+
+// A line of text and the spaces that may end it.
+bool endsInOneOrTwoSpaces(const std::string &line, const std::string &text) {
+    return line == text + " " || line == text + "  ";
+}
+
+bool capitalsOnly(const std::string &line) {
+    for (char c : line)
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+TEST(ScrollText, FollowsTheShowsLineByLineForm) {
+    const std::vector<std::string> lines = scrollLines();
+    ASSERT_GT(lines.size(), 30u);
+    size_t at = 0;
+    // Two line feeds, two lines of 32 spaces.
+    EXPECT_EQ(lines[at++], "");
+    EXPECT_EQ(lines[at++], "");
+    EXPECT_EQ(lines[at++], spaces(32));
+    EXPECT_EQ(lines[at++], spaces(32));
+    // The picture rows, each followed by 8 spaces.
+    const std::pair<char, size_t> picture[] = {{9, 12}, {8, 60}, {11, 12}};
+    for (const auto &[code, count] : picture) {
+        SCOPED_TRACE(static_cast<int>(code));
+        EXPECT_EQ(lines[at++], std::string(count, code) + spaces(8));
+    }
+    // Title and date, padded to 15 and 21 characters.
+    EXPECT_EQ(lines[at].size(), 15u);
+    EXPECT_EQ(lines[at].back(), ' ');
+    EXPECT_TRUE(capitalsOnly(lines[at++]));
+    EXPECT_EQ(lines[at].size(), 21u);
+    EXPECT_EQ(lines[at].back(), ' ');
+    EXPECT_TRUE(capitalsOnly(lines[at++]));
+    EXPECT_EQ(lines[at++], spaces(8));
+    // The key help, word for word and in this order.
+    const char *const help[] = {
+        "PRESS KEYS:",       "1: SCROLL",      "4: RASTERS",      "5: 30 F.P.S.",
+        "6: 60 F.P.S.",      "8: FRAMES PER SECOND (F.P.S.)",     "0: MUTE MUSIC",
+        "ESC: EXIT",         "SPACE: NEXT PART", "F: FADE ON/OFF", "B: BLURR ON/OFF",
+        "G: GLARE ON/OFF",   "P: PAUSE DEMO",  "W: CLEAR MODE",   "Q: WHITE/BLACK BACKGROUND",
+    };
+    for (const char *text : help) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(endsInOneOrTwoSpaces(lines[at++], text)) << "'" << lines[at - 1] << "'";
+    }
+    EXPECT_EQ(lines[at++], spaces(8));
+    // Message, dedication, greetings and credit: capital paragraphs between lines of 8 spaces.
+    int32_t paragraphs = 0;
+    bool inParagraph = false;
+    const std::string characters = "!\"#$%&'()*+,-./0123456789";
+    for (; at < lines.size() && lines[at] != characters + " "; ++at) {
+        SCOPED_TRACE(lines[at]);
+        if (lines[at] == spaces(8)) {
+            EXPECT_TRUE(inParagraph) << "two separators in a row";
+            inParagraph = false;
+            continue;
+        }
+        EXPECT_TRUE(capitalsOnly(lines[at]));
+        EXPECT_EQ(lines[at].back(), ' ');
+        if (!inParagraph) ++paragraphs;
+        inParagraph = true;
+    }
+    EXPECT_GE(paragraphs, 4);
+    EXPECT_FALSE(inParagraph) << "the last paragraph is not closed by 8 spaces";
+    // The character line, then 22 spaces at the very end, where the text starts over.
+    ASSERT_EQ(at + 2, lines.size());
+    EXPECT_EQ(lines[at + 1], spaces(22));
+}
 
 // ---- the whole show, headless ------------------------------------------------
 // Each run happens in a child process, so every one starts from a fresh show.
