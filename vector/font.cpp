@@ -30,10 +30,13 @@ FONT *FONT_drawChar(FONT *font) {
     if (!font || !font->glyphs) { report(); return nullptr; }
     const int32_t sheetWidth = font->glyphs->width;
     // 64-bit cell position: a code far beyond the sheet must not wrap back onto it.
+    // A band number beyond 32 bits lies outside every sheet, and refusing it
+    // first keeps the band's top row within 64 bits.
     if (sheetWidth > 0) {
         const int64_t p = static_cast<int64_t>(font->character) * font->cellWidth;
         const int64_t sourceX = p % sheetWidth;
-        const int64_t sourceY = p / sheetWidth * font->cellHeight;
+        const int64_t band = p / sheetWidth;
+        const int64_t sourceY = band >= INT32_MIN && band <= INT32_MAX ? band * font->cellHeight : INT64_MAX;
         if (sourceY >= INT32_MIN && sourceY <= INT32_MAX)
             IMG_blit(font->glyphs, font->target, static_cast<int32_t>(sourceX),
                      static_cast<int32_t>(sourceY), font->x, font->y, font->cellWidth,

@@ -105,6 +105,19 @@ TEST_F(FontFixture, CellsOutsideEitherImageAreClippedAndThePenMovesAnyway) {
     }
 }
 
+TEST_F(FontFixture, ABandFarBelowTheSheetDoesNotWrapBackOntoIt) {
+    // Code 2^17 of 2^17-wide cells on a one-pixel sheet starts band 2^34; at
+    // 2^30 rows a band, its top row 2^64 must not come out as row 0.
+    font->glyphs = makeSheet(1, 1, 1);
+    font->cellWidth = 1 << 17;
+    font->cellHeight = 1 << 30;
+    font->character = 1 << 17;
+    font->target = target.get();
+    EXPECT_EQ(FONT_drawChar(font), font);
+    EXPECT_EQ(countSet(target), 0);
+    EXPECT_EQ(font->x, 1 << 17);
+}
+
 TEST_F(FontFixture, ZeroGlyphPixelsAreTransparent) {
     font->glyphs = makeSheet(12, 6, 6);
     IMG_setPixel(font->glyphs, 2, 3, 0);
