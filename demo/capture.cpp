@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t kSampleRate = 44100;
 constexpr int32_t kWavHeader = 64;  // the show's sound image: 64 header bytes, then 16-bit mono samples
+constexpr int64_t kWavMaxData = 0xFFFFFFFFLL - 36;  // sample bytes a RIFF size field can still count
 
 const char kHelp[] =
     "usage: plovdemo-capture [options]\n"
@@ -42,7 +43,8 @@ const char kHelp[] =
     "  --frame-list A,B,C  with --png-dir: only these frames\n"
     "  --wav FILE          write the sound that played, following the virtual clock:\n"
     "                      each looping start restarts its second from the first sample;\n"
-    "                      silence before the first start and after a stop\n"
+    "                      silence before the first start and after a stop;\n"
+    "                      at most about 13.5 hours (the limit of a WAV file)\n"
     "  --help              this text\n"
     "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
@@ -274,9 +276,15 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop) {
 // Also runs on the show's own exits, whose status 0 must not hide a lost output.
 void writeOutputs() {
     Capture &c = capture();
-    if (!c.wavPath.empty() && !writeWav(c.wavPath, renderSound(c.sound, HEADLESS_now()))) {
-        std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.wavPath.c_str());
-        c.failed = true;
+    if (!c.wavPath.empty()) {
+        // Past about 13.5 hours of sound the 32-bit sizes in the header would wrap.
+        if (sampleAt(HEADLESS_now()) * 2 > kWavMaxData) {
+            std::fprintf(stderr, "plovdemo-capture: cannot write %s: too long for a WAV file\n", c.wavPath.c_str());
+            c.failed = true;
+        } else if (!writeWav(c.wavPath, renderSound(c.sound, HEADLESS_now()))) {
+            std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.wavPath.c_str());
+            c.failed = true;
+        }
     }
     if (c.failed) std::_Exit(1);
 }
