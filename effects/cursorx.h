@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/sine.h"
+#include "core/wrap.h"
+
 struct CURSORX {
     int32_t period;     // length of the cycle; 0 disables the counter
     int32_t value;      // (base + offset) reduced into 0 .. period - 1
@@ -29,3 +32,20 @@ int32_t  CURSORX_set(CURSORX *counter, int32_t period, int32_t base, int32_t spe
                      int32_t increment);
 bool     CURSORX_copyInto(const CURSORX *source, CURSORX *destination);  // all but value
 CURSORX *CURSORX_clone(const CURSORX *source);
+
+namespace cursorx_detail {
+// One pass of a sine distortion over `lines` rows (or columns): the wave's
+// offset restarts at 0, so the picture depends on its base alone; line i reads
+// the table at the phase CURSORX_advance gives it, and copyLine(i, shift) gets
+// shift = ((sine * amplitude) >> 16) + displacement. The phase is masked into
+// the table so that a wave given a longer period still reads a sine; with the
+// usual period of 1024 the mask changes nothing.
+template <typename CopyLine>
+void sweep(CURSORX *wave, int32_t lines, int32_t amplitude, int32_t displacement, CopyLine copyLine) {
+    CURSORX_setOffset(wave, 0);
+    for (int32_t line = 0; line < lines; ++line) {
+        const int32_t phase = CURSORX_advance(wave);
+        copyLine(line, wrapAdd(wrapMul(SINE_table[phase & SINE_mask], amplitude) >> 16, displacement));
+    }
+}
+}  // namespace cursorx_detail

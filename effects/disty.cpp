@@ -7,15 +7,7 @@
 #include "core/wrap.h"
 #include "image/img.h"
 
-namespace {
 // This module reports nothing at all: failures only return 0 or false.
-
-// The phase is masked into the table so that a wave given a longer period
-// still reads a sine; with the usual period of 1024 the mask changes nothing.
-int32_t shiftOf(const DISTY *distortion, int32_t phase) {
-    return wrapMul(SINE_table[phase & SINE_mask], distortion->amplitude) >> 16;
-}
-}  // namespace
 
 DISTY *DISTY_new() {
     DISTY *distortion = new (std::nothrow) DISTY{};
@@ -37,17 +29,15 @@ bool DISTY_draw(DISTY *distortion, IMG *destination) {
     if (!distortion || !destination || !destination->pixels || !distortion->source ||
         !distortion->source->pixels)
         return false;
-    // Each draw restarts along the wave, so the picture depends on its base alone.
-    CURSORX_setOffset(&distortion->wave, 0);
     const IMG *source = distortion->source;
-    for (int32_t column = 0; column < source->width; ++column) {
-        const int32_t phase = CURSORX_advance(&distortion->wave);
-        const int32_t shift = wrapAdd(shiftOf(distortion, phase), distortion->y);
-        const int32_t target = wrapAdd(column, distortion->x);
+    const int32_t right = distortion->x;
+    cursorx_detail::sweep(&distortion->wave, source->width, distortion->amplitude, distortion->y,
+                          [&](int32_t column, int32_t shift) {
         // Columns that miss the destination are left out, as the column copy would refuse them.
-        if (target < 0 || target >= destination->width) continue;
-        IMG_blitColumnWrap(distortion->source, destination, column, target, shift);
-    }
+        const int32_t target = wrapAdd(column, right);
+        if (target >= 0 && target < destination->width)
+            IMG_blitColumnWrap(source, destination, column, target, shift);
+    });
     return true;
 }
 
