@@ -89,6 +89,36 @@ TEST(Sequence, ScenesLastTheirFullLengthWithoutKeys) {
     }
 }
 
+// Where the rare scenes first come without keys: the logo scene after the
+// 156th main scene, the ball scene after the 218th (about 4.3 and 6 hours of
+// show). Too long for every run (about 3 minutes here); by hand:
+//   tests_demo_show --gtest_also_run_disabled_tests --gtest_filter=Sequence.DISABLED_*
+TEST(Sequence, DISABLED_FirstLogoAndBallScenesWithoutKeys) {
+    SHOWRUN_OPTIONS options;
+    options.stopAfter = 661606 + 1;
+    options.timeoutSeconds = 3000;
+    const SHOWRUN_RESULT run = SHOWRUN_run(options);
+    ASSERT_TRUE(run.complete);
+    const struct { int32_t scene, mainsBefore, presents, counted; uint32_t millis; } kFirst[] = {
+        {SHOWRUN_LOGO, 156, 473121, 468000, 15444000},
+        {SHOWRUN_BALL, 218, 661606, 654501, 21598533},
+    };
+    for (const auto &want : kFirst) {
+        SCOPED_TRACE(want.scene);
+        int32_t mains = 0;
+        const SHOWRUN_START *first = nullptr;
+        for (const SHOWRUN_START &s : run.starts) {
+            if (s.scene == want.scene) { first = &s; break; }
+            mains += s.scene == SHOWRUN_MAIN;
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(mains, want.mainsBefore);
+        EXPECT_EQ(first->presents, want.presents);
+        EXPECT_EQ(first->counted, want.counted);
+        EXPECT_EQ(first->millis, want.millis);
+    }
+}
+
 #ifdef PLOVDEMO_CAPTURE
 std::vector<int16_t> readWav(const std::string &path, int32_t *rate, int32_t *channels, int32_t *bits) {
     std::vector<int16_t> samples;
