@@ -11,15 +11,9 @@
 #include "core/wrap.h"
 #include "image/img.h"
 #include "image/rgb888.h"
+#include "tests/effects/image_fixture.h"
 
 namespace {
-IMG *makeImage(int32_t width, int32_t height, uint32_t fill = 0) {
-    IMG *image = IMG_new();
-    IMG_setSize(image, width, height);
-    IMG_clear(image, fill);
-    return image;
-}
-
 BALL3D makeBall(IMG *target, int32_t x, int32_t y, int32_t radius, uint32_t color, int32_t lx, int32_t ly,
                 int32_t lz) {
     BALL3D ball{};
@@ -55,9 +49,6 @@ void referenceDraw(const BALL3D &ball) {
     }
 }
 
-bool samePixels(const IMG *a, const IMG *b) {
-    return std::memcmp(a->pixels, b->pixels, sizeof(uint32_t) * a->width * a->height) == 0;
-}
 }  // namespace
 
 TEST(Ball3d, NewTakesSixDrawsInFieldOrder) {

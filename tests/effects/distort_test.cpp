@@ -8,20 +8,9 @@
 #include "effects/distx.h"
 #include "effects/disty.h"
 #include "image/img.h"
+#include "tests/effects/image_fixture.h"
 
 namespace {
-IMG *makeImage(int32_t width, int32_t height, uint32_t fill = 0) {
-    IMG *image = IMG_new();
-    IMG_setSize(image, width, height);
-    IMG_clear(image, fill);
-    return image;
-}
-
-bool samePixels(const IMG *a, const IMG *b) {
-    return a->width == b->width && a->height == b->height &&
-           std::memcmp(a->pixels, b->pixels, sizeof(uint32_t) * a->width * a->height) == 0;
-}
-
 CURSORX counter(int32_t period, int32_t base, int32_t speed, int32_t offset = 0, int32_t increment = 2) {
     return CURSORX{period, 0, base, speed, offset, increment};
 }

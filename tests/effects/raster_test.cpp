@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "image/img.h"
 #include "image/rgb888.h"
+#include "tests/effects/image_fixture.h"
 
 namespace {
 constexpr uint32_t A = 0x110000, B = 0x002200, C = 0x000033, D = 0x440044;
@@ -23,13 +24,6 @@ RASTER *makeAbcd(int32_t position = 0, int32_t speed = 0) {
     raster->position = position;
     raster->speed = speed;
     return raster;
-}
-
-IMG *makeImage(int32_t width, int32_t height, uint32_t fill = 0) {
-    IMG *image = IMG_new();
-    IMG_setSize(image, width, height);
-    IMG_clear(image, fill);
-    return image;
 }
 
 // Every pixel of row y (column x) must be the colour given.

@@ -11,15 +11,9 @@
 #include "core/wrap.h"
 #include "image/img.h"
 #include "image/imgfx.h"
+#include "tests/effects/image_fixture.h"
 
 namespace {
-IMG *makeImage(int32_t width, int32_t height, uint32_t fill = 0) {
-    IMG *image = IMG_new();
-    IMG_setSize(image, width, height);
-    IMG_clear(image, fill);
-    return image;
-}
-
 // One dot whose six phases are given, no steps.
 SINEDOTS *oneDot(int32_t px, int32_t py) {
     SINEDOTS *dots = SINEDOTS_new();
