@@ -10,6 +10,7 @@ void     HEADLESS_reset();                                      // clock 0, no w
 void     HEADLESS_addKey(int32_t frame, uint32_t virtualKey);   // a key-down message queued once `frame` frames have been presented
 void     HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY); // pointer moves there from that frame on
 void     HEADLESS_addClose(int32_t frame);                      // the window is closed (destroy message) at that frame
+void     HEADLESS_refuseWindow(bool refuse);                    // HOST_createWindow fails while set
 int32_t  HEADLESS_frames();                                     // HOST_blitBitmap calls so far
 uint32_t HEADLESS_now();                                        // the virtual clock, ms (advances only in HOST_sleep)
 const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height); // copy of the last blitted 24-bit bottom-up bitmap, or null

@@ -31,6 +31,7 @@ struct Headless {
     uint32_t now = 0;
     int32_t  frames = 0;
     bool     window = false;
+    bool     refuseWindow = false;
     bool     shown = false;
     HOST_RECT outer{};
     std::deque<HOST_MESSAGE> queue;
@@ -85,6 +86,8 @@ void HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY) {
 
 void HEADLESS_addClose(int32_t frame) { add({frame, kClose, 0, 0, 0}); }
 
+void HEADLESS_refuseWindow(bool refuse) { state().refuseWindow = refuse; }
+
 int32_t HEADLESS_frames() { return state().frames; }
 
 uint32_t HEADLESS_now() { return state().now; }
@@ -102,6 +105,7 @@ void HEADLESS_setSoundHook(void (*hook)(uint32_t, const uint8_t *, int32_t, bool
 
 bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
     Headless &h = state();
+    if (h.refuseWindow) return false;
     h.window = true;
     h.outer = {x, y, x + width, y + height};
     return true;

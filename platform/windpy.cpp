@@ -92,6 +92,10 @@ void WINDPY_setSize(WINDPY *display, int32_t width, int32_t height) {
     if (!display || display != WINDPY_current || width < 0 || height < 0) { report(); return; }
     display->width = width;
     display->height = height;
+    // The buffer is only ever the stored size: a failure below leaves none, so
+    // a present of the new size cannot write past an older, smaller buffer.
+    delete[] buffer;
+    buffer = nullptr;
     if (!WINDPY_window) {
         if (!HOST_createWindow(kTitle, 0, 0, width, height)) { report(); return; }
         WINDPY_window = true;
@@ -106,7 +110,6 @@ void WINDPY_setSize(WINDPY *display, int32_t width, int32_t height) {
     HOST_screenSize(&screenWidth, &screenHeight);
     HOST_moveWindow((screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2, outerWidth, outerHeight);
     HOST_showWindow();
-    delete[] buffer;
     buffer = new (std::nothrow) uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 3]();
     if (!buffer) report();
 }

@@ -165,6 +165,26 @@ TEST_F(Platform, ConversionMatchesThePlainWalkForEveryWidth) {
     }
 }
 
+TEST_F(Platform, FailedWindowCreationLeavesNoBufferToPresentInto) {
+    open();
+    WINDPY_present(display, screen);
+    ASSERT_EQ(HEADLESS_frames(), 1);
+    // A second display whose window cannot be made, then asked for a larger
+    // size: the first display's 256x256 buffer must not take a 512x512 frame.
+    HEADLESS_refuseWindow(true);
+    WINDPY *first = display;
+    display = WINDPY_new();
+    ASSERT_NE(display, nullptr);
+    WINDPY_present(display, screen);
+    WINDPY_setSize(display, 512, 512);
+    IMG *large = IMG_new();
+    ASSERT_TRUE(IMG_setSize(large, 512, 512));
+    WINDPY_present(display, large);
+    EXPECT_EQ(HEADLESS_frames(), 1);
+    IMG_delete(&large);
+    delete first;  // no longer the current record, so WINDPY_delete refuses it
+}
+
 TEST_F(Platform, PresentRefusesAnImageOfAnotherSize) {
     open();
     IMG *small = IMG_new();
