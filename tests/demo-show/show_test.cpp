@@ -41,6 +41,14 @@ uint32_t paletteEntry(int32_t index) {
 
 uint32_t channel(uint32_t color, int32_t shift) { return (color >> shift) & 0xFF; }
 
+// The main scene's dot colour from a palette entry: each channel less 248, not below 0.
+uint32_t dotColorOf(int32_t index) {
+    const uint32_t p = paletteEntry(index % 1536);
+    uint32_t color = 0;
+    for (int32_t shift : {0, 8, 16}) color |= (channel(p, shift) > 248 ? channel(p, shift) - 248 : 0) << shift;
+    return color;
+}
+
 // ---- start-up ----------------------------------------------------------------
 
 void emitFirstFrame(int32_t frame, const uint8_t *bits) {
@@ -370,12 +378,7 @@ TEST(MainScene, EachStartKeepsOneIconAndChoosesItsFadeAndDotColour) {
             EXPECT_EQ(run.values[at + 5], 0) << "clear mode 0, trails, glow and blur off at the start";
             // A palette colour less 248 per channel: at least one channel of 255 becomes 7.
             bool fromPalette = false;
-            for (int32_t i = 0; i < 1536 && !fromPalette; ++i) {
-                const uint32_t p = paletteEntry(i);
-                uint32_t want = 0;
-                for (int32_t shift : {0, 8, 16}) want |= (channel(p, shift) > 248 ? channel(p, shift) - 248 : 0) << shift;
-                fromPalette = want == color;
-            }
+            for (int32_t i = 0; i < 1536 && !fromPalette; ++i) fromPalette = dotColorOf(i) == color;
             EXPECT_TRUE(fromPalette) << std::hex << color;
         }
         lastStart = start;
@@ -392,22 +395,25 @@ TEST(MainScene, EachStartKeepsOneIconAndChoosesItsFadeAndDotColour) {
 // Reseeds the generator at the last present of the first main scene so that
 // the next main scene's dots take palette entry 0. Between that present and
 // the colour come: the ball draw and the logo draw of the pass (two values
-// each), the fade step (one), the dots' own 18, then the colour's two.
+// each), the fade step (one), the dots' own 18, then the colour's two. A third
+// of the palette gives 0x000700, so the seed is one where a draw more or less
+// would give another colour.
 constexpr int32_t kReseedFrame = kFirstMainFrame + 10;  // space added at the frame before
-uint32_t dotSeed = 0;
 
 void reseedForEntry0(int32_t frame, const uint8_t *bits) {
     if (frame == kReseedFrame) {
         for (uint32_t seed = 1;; ++seed) {
             RANDOM_seed(seed);
             const int32_t ballDraw = RANDOM_next30(), logoDraw = RANDOM_next30();
-            for (int32_t i = 0; i < 19; ++i) RANDOM_rand15();
-            if ((ballDraw & 63) != 0 && (logoDraw & 127) != 0 && RANDOM_next30() % 1536 == 0) {
-                dotSeed = seed;
+            for (int32_t i = 0; i < 18; ++i) RANDOM_rand15();
+            const int32_t before = RANDOM_rand15(), high = RANDOM_rand15(), low = RANDOM_rand15(), after = RANDOM_rand15();
+            if ((ballDraw & 63) != 0 && (logoDraw & 127) != 0 && ((high << 15) | low) % 1536 == 0 &&
+                dotColorOf(((before << 15) | high) % 1536) != 0x000700 &&
+                dotColorOf(((low << 15) | after) % 1536) != 0x000700) {
+                RANDOM_seed(seed);
                 break;
             }
         }
-        RANDOM_seed(dotSeed);
     }
     if (frame == kReseedFrame + 32 + 3) {  // the fade-out, then a few frames of dots
         SHOWRUN_emit(sineDots ? sineDots->color : -1);
