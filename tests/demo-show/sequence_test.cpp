@@ -91,7 +91,7 @@ TEST(Sequence, ScenesLastTheirFullLengthWithoutKeys) {
 
 // Where the rare scenes first come without keys: the logo scene after the
 // 156th main scene, the ball scene after the 218th (about 4.3 and 6 hours of
-// show). Too long for every run (about 3 minutes here); by hand:
+// show). Too long for every run (about a minute here); by hand:
 //   tests_demo_show --gtest_also_run_disabled_tests --gtest_filter=Sequence.DISABLED_*
 TEST(Sequence, DISABLED_FirstLogoAndBallScenesWithoutKeys) {
     SHOWRUN_OPTIONS options;
