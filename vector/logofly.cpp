@@ -83,8 +83,9 @@ bool LOGOFLY_equals(const LOGOFLY *a, const LOGOFLY *b) {
            a->phaseStep == b->phaseStep && a->amplitude == b->amplitude;
 }
 
-LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination) {
-    if (!source || !destination) { report(); return nullptr; }
+namespace {
+// What both copies take: the wave, the word after the font, font, target and colour.
+void copyLook(const LOGOFLY *source, LOGOFLY *destination) {
     destination->phase = source->phase;
     destination->phaseSpeed = source->phaseSpeed;
     destination->phaseStep = source->phaseStep;
@@ -93,6 +94,12 @@ LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination) {
     destination->font = source->font;
     destination->target = source->target;
     destination->color = source->color;
+}
+}  // namespace
+
+LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination) {
+    if (!source || !destination) { report(); return nullptr; }
+    copyLook(source, destination);
     destination->x = source->x;
     destination->y = source->y;
     destination->reserved0 = source->reserved0;
@@ -102,14 +109,6 @@ LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination) {
 LOGOFLY *LOGOFLY_clone(const LOGOFLY *logo) {
     if (!logo) { report(); return nullptr; }
     LOGOFLY *copy = LOGOFLY_new();
-    if (!copy) return nullptr;
-    copy->phase = logo->phase;
-    copy->phaseSpeed = logo->phaseSpeed;
-    copy->amplitude = logo->amplitude;
-    copy->phaseStep = logo->phaseStep;
-    copy->reserved4 = logo->reserved4;
-    copy->font = logo->font;
-    copy->target = logo->target;
-    copy->color = logo->color;
+    if (copy) copyLook(logo, copy);
     return copy;
 }
