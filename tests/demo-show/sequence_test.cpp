@@ -2,6 +2,7 @@
 // starts after how many presents and at what virtual time, and how its second
 // of music begins; and the sound file the recorder writes for the same run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +144,7 @@ std::vector<int16_t> readWav(const std::string &path, int32_t *rate, int32_t *ch
 // the scene's virtual time with the samples the show handed over, and loops
 // unchanged until the next scene starts.
 TEST(Sequence, SoundFileLoopsEachScenesSecondFromItsStart) {
-    const std::string wav = testing::TempDir() + "plovdemo-sequence.wav";
+    const std::string wav = testing::TempDir() + "plovdemo-sequence-" + std::to_string(getpid()) + ".wav";
     const std::string command = std::string(PLOVDEMO_CAPTURE) + " --seconds 300 --wav " + wav + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int32_t rate = 0, channels = 0, bits = 0;
