@@ -3,6 +3,7 @@
 // keys, repeatability, pause and Escape. Each run is a fresh child process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -233,9 +234,10 @@ TEST(Overlays, Key8ShowsRateDigitsFpsAndTheFrameCounterOnTheTopLine) {
         ASSERT_EQ(run.values.size(), 2u * 256 * 16 + 3);
         const int64_t *shown = run.values.data();
         const int64_t *want = shown + 256 * 16;
-        EXPECT_EQ(want[2 * 256 * 16 - 256 * 16], 20) << "frame counter";
-        EXPECT_EQ(want[256 * 16 + 1], c.rate);
-        const int64_t glyphColor = want[256 * 16 + 2];
+        const int64_t *counts = want + 256 * 16;
+        EXPECT_EQ(counts[0], 20) << "frame counter";
+        EXPECT_EQ(counts[1], c.rate);
+        const int64_t glyphColor = counts[2];
         int32_t lit = 0, wrong = 0;
         for (int32_t i = 0; i < 256 * 16; ++i) {
             if (!want[i]) continue;
@@ -351,8 +353,7 @@ TEST(MainScene, EachStartKeepsOneIconAndChoosesItsFadeAndDotColour) {
     for (int32_t i = 1; i <= kSkips; ++i) options.keys.push_back({kFirstMainFrame + i * kSkipEvery, HOST_KEY_SPACE});
     options.stopAfter = kFirstMainFrame + (kSkips + 1) * kSkipEvery;
     options.probe = emitMainState;
-    // The first main scene is entered with the keys of nobody: W was pressed in
-    // no earlier scene, so a reset is only seen from the second start on.
+    // W and G in the first scene: every later start must set clear mode 0 and glow off again.
     options.keys.push_back({kFirstMainFrame + 5, 'W'});
     options.keys.push_back({kFirstMainFrame + 6, 'G'});
     const SHOWRUN_RESULT run = SHOWRUN_run(options);
