@@ -24,6 +24,31 @@ int32_t grownCapacity(int32_t capacity) {
     if (capacity >= INT32_MAX / 2) return INT32_MAX;
     return capacity * 2;
 }
+
+// a[i] = op(a[i], b[i]) over the common length, last item first.
+template <typename Op>
+bool combine(SAMPLE *a, const SAMPLE *b, Op op) {
+    if (!usable(a) || !usable(b)) {
+        report();
+        return false;
+    }
+    int32_t *x = a->items;
+    const int32_t *y = b->items;
+    for (int32_t i = commonCount(a, b) - 1; i >= 0; --i) x[i] = op(x[i], y[i]);
+    return true;
+}
+
+// a[i] = op(a[i]) for every item, last first.
+template <typename Op>
+bool each(SAMPLE *a, Op op) {
+    if (!usable(a)) {
+        report();
+        return false;
+    }
+    int32_t *x = a->items;
+    for (int32_t i = a->count - 1; i >= 0; --i) x[i] = op(x[i]);
+    return true;
+}
 }  // namespace
 
 SAMPLE *SAMPLE_new() {
@@ -134,72 +159,39 @@ bool SAMPLE_copyRange(const SAMPLE *src, SAMPLE *dst, int32_t n, int32_t sp, int
     return true;
 }
 
-bool SAMPLE_add(SAMPLE *a, const SAMPLE *b) {
-    if (!usable(a) || !usable(b)) {
-        report();
-        return false;
-    }
-    int32_t *x = a->items;
-    const int32_t *y = b->items;
-    for (int32_t i = commonCount(a, b) - 1; i >= 0; --i) x[i] = wrapAdd(x[i], y[i]);
-    return true;
-}
+bool SAMPLE_add(SAMPLE *a, const SAMPLE *b) { return combine(a, b, wrapAdd); }
 
-bool SAMPLE_multiplyBy(SAMPLE *a, const SAMPLE *b) {
-    if (!usable(a) || !usable(b)) {
-        report();
-        return false;
-    }
-    int32_t *x = a->items;
-    const int32_t *y = b->items;
-    for (int32_t i = commonCount(a, b) - 1; i >= 0; --i) x[i] = wrapMul(x[i], y[i]);
-    return true;
-}
+bool SAMPLE_multiplyBy(SAMPLE *a, const SAMPLE *b) { return combine(a, b, wrapMul); }
 
 bool SAMPLE_multiply(SAMPLE *a, int32_t k) {
-    if (!usable(a)) {
-        report();
-        return false;
-    }
-    int32_t *x = a->items;
-    for (int32_t i = a->count - 1; i >= 0; --i) x[i] = wrapMul(x[i], k);
-    return true;
+    return each(a, [k](int32_t v) { return wrapMul(v, k); });
 }
 
 bool SAMPLE_divide(SAMPLE *a, int32_t k) {
-    if (!usable(a) || k == 0) {
+    if (k == 0) {
         report();
         return false;
     }
-    int32_t *x = a->items;
-    if (k == -1) {
-        // INT32_MIN / -1 overflows; as a 32-bit register would, it stays INT32_MIN.
-        for (int32_t i = a->count - 1; i >= 0; --i) x[i] = wrapNeg(x[i]);
-        return true;
-    }
-    for (int32_t i = a->count - 1; i >= 0; --i) x[i] /= k;
-    return true;
+    // INT32_MIN / -1 overflows; as a 32-bit register would, it stays INT32_MIN.
+    if (k == -1) return each(a, wrapNeg);
+    return each(a, [k](int32_t v) { return v / k; });
 }
 
 bool SAMPLE_shiftRight(SAMPLE *a, int32_t n) {
-    if (!usable(a) || n > 32) {
+    if (n > 32) {
         report();
         return false;
     }
     const int32_t bits = n & 31;
-    int32_t *x = a->items;
-    for (int32_t i = a->count - 1; i >= 0; --i) x[i] >>= bits;
-    return true;
+    return each(a, [bits](int32_t v) { return v >> bits; });
 }
 
 bool SAMPLE_shiftLeft(SAMPLE *a, int32_t n) {
-    if (!usable(a) || n > 32) {
+    if (n > 32) {
         report();
         return false;
     }
-    int32_t *x = a->items;
-    for (int32_t i = a->count - 1; i >= 0; --i) x[i] = wrapShl(x[i], n);
-    return true;
+    return each(a, [n](int32_t v) { return wrapShl(v, n); });
 }
 
 bool SAMPLE_normalize(SAMPLE *a, int32_t target) {
@@ -577,30 +569,19 @@ bool SAMPLE_resample(SAMPLE *a, int32_t n) {
 }
 
 bool SAMPLE_addScaled(SAMPLE *a, const SAMPLE *b, int32_t num, int32_t den) {
-    if (!usable(a) || !usable(b) || den == 0) {
+    if (den == 0) {
         report();
         return false;
     }
-    int32_t *x = a->items;
-    const int32_t *y = b->items;
-    for (int32_t i = commonCount(a, b) - 1; i >= 0; --i) {
+    return combine(a, b, [num, den](int32_t x, int32_t y) {
         // The scaled term is formed in 32 bits, as the array's other products.
-        const int32_t product = wrapMul(num, y[i]);
-        const int32_t term = (den == -1) ? wrapNeg(product) : product / den;
-        x[i] = wrapAdd(x[i], term);
-    }
-    return true;
+        const int32_t product = wrapMul(num, y);
+        return wrapAdd(x, den == -1 ? wrapNeg(product) : product / den);
+    });
 }
 
 bool SAMPLE_addFixed(SAMPLE *a, const SAMPLE *b, int32_t k) {
-    if (!usable(a) || !usable(b)) {
-        report();
-        return false;
-    }
-    int32_t *x = a->items;
-    const int32_t *y = b->items;
-    for (int32_t i = commonCount(a, b) - 1; i >= 0; --i) x[i] = wrapAdd(x[i], wrapMul(k, y[i]) >> 16);
-    return true;
+    return combine(a, b, [k](int32_t x, int32_t y) { return wrapAdd(x, wrapMul(k, y) >> 16); });
 }
 
 bool SAMPLE_reverse(SAMPLE *a) {
