@@ -12,6 +12,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "image/rgb888.h"
+
 namespace {
 constexpr bool kReport = false;  // diagnostics switch of this module
 void report() {
@@ -34,39 +36,23 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 // through the per-channel rule.
 constexpr size_t kBlock = 16;
 
-uint32_t addPixel(uint32_t p, uint32_t color) {
-    uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sum = ((p >> shift) & 0xFF) + ((color >> shift) & 0xFF);
-        result |= (sum > 255 ? 255 : sum) << shift;
-    }
-    return result;
-}
-
-uint32_t subPixel(uint32_t p, uint32_t color) {
-    uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t x = (p >> shift) & 0xFF, y = (color >> shift) & 0xFF;
-        result |= (x > y ? x - y : 0) << shift;
-    }
-    return result;
-}
-
 // Byte j of a block belongs to channel j % 4: blue, green, red, top.
 struct BytePattern {
-    uint8_t value[kBlock], room[kBlock], keep[kBlock];  // room = 255 - value
+    uint8_t value[kBlock], keep[kBlock];
     explicit BytePattern(uint32_t color) {
         for (size_t j = 0; j < kBlock; ++j) {
             const bool top = j % 4 == 3;
             value[j] = top ? 0 : static_cast<uint8_t>(color >> (8 * (j % 4)));
-            room[j] = static_cast<uint8_t>(~value[j]);
             keep[j] = top ? 0 : 0xFF;
         }
     }
 };
 
-// Per channel min(p + c, 255) and top byte 0, over n pixels in place.
-void addConstant(uint32_t *pixels, size_t n, uint32_t color) {
+// Every pixel becomes pixelOp(pixel, color): whole blocks through
+// byteOp(channel byte with the top byte cleared, colour byte), the pixels
+// after the last whole block through the per-channel rule itself.
+template <typename ByteOp>
+void channelPass(uint32_t *pixels, size_t n, uint32_t color, ByteOp byteOp, uint32_t (*pixelOp)(uint32_t, uint32_t)) {
     size_t done = 0;
     if constexpr (kLittleEndian) {
         const BytePattern k(color);
@@ -74,34 +60,17 @@ void addConstant(uint32_t *pixels, size_t n, uint32_t color) {
         done = n / 4 * 4;
         for (size_t i = 0; i < done * 4; i += kBlock) {
             uint8_t *b = bytes + i;
-            for (size_t j = 0; j < kBlock; ++j) {
-                // min(a, 255 - c) + c is the saturating sum without leaving 8 bits.
-                const uint8_t a = b[j] & k.keep[j];
-                b[j] = static_cast<uint8_t>(std::min(a, k.room[j]) + k.value[j]);
-            }
+            for (size_t j = 0; j < kBlock; ++j) b[j] = byteOp(static_cast<uint8_t>(b[j] & k.keep[j]), k.value[j]);
         }
     }
-    for (size_t i = done; i < n; ++i) pixels[i] = addPixel(pixels[i], color);
+    for (size_t i = done; i < n; ++i) pixels[i] = pixelOp(pixels[i], color);
 }
 
-// Per channel max(p - c, 0) and top byte 0, over n pixels in place.
-void subConstant(uint32_t *pixels, size_t n, uint32_t color) {
-    size_t done = 0;
-    if constexpr (kLittleEndian) {
-        const BytePattern k(color);
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(pixels);
-        done = n / 4 * 4;
-        for (size_t i = 0; i < done * 4; i += kBlock) {
-            uint8_t *b = bytes + i;
-            for (size_t j = 0; j < kBlock; ++j) {
-                // max(a, c) - c is the saturating difference.
-                const uint8_t a = b[j] & k.keep[j];
-                b[j] = static_cast<uint8_t>(std::max(a, k.value[j]) - k.value[j]);
-            }
-        }
-    }
-    for (size_t i = done; i < n; ++i) pixels[i] = subPixel(pixels[i], color);
-}
+// Per channel min(p + c, 255): min(p, 255 - c) + c never leaves 8 bits.
+constexpr auto addByte = [](uint8_t p, uint8_t c) { return static_cast<uint8_t>(std::min(p, static_cast<uint8_t>(~c)) + c); };
+
+// Per channel max(p - c, 0): max(p, c) - c.
+constexpr auto subByte = [](uint8_t p, uint8_t c) { return static_cast<uint8_t>(std::max(p, c) - c); };
 
 // A run of n equal pixels. On hosts whose wchar_t is 32 bits the C library's
 // wmemset is a tuned fill of exactly that (as fast as memset); elsewhere a
@@ -114,29 +83,8 @@ void fillPixels(uint32_t *pixels, size_t n, uint32_t color) {
     }
 }
 
-// A blit rectangle after clipping against both images; empty when w or h <= 0.
-struct Clip {
-    int64_t sx, sy, dx, dy, w, h;
-};
-
-// Clips in the fixed order of the blit rules, in 64 bits so that no sum of
-// coordinates can overflow. Returns false when nothing is to be copied.
-bool clipBlit(const IMG *s, const IMG *d, Clip &c) {
-    if (c.dx >= d->width || c.dx + c.w < 0 || c.dy >= d->height || c.dy + c.h < 0) return false;
-    if (c.sx >= s->width || c.sx + c.w < 0 || c.sy >= s->height || c.sy + c.h < 0) return false;
-    if (c.sx < 0) { c.w += c.sx; c.dx -= c.sx; c.sx = 0; }
-    if (c.sy < 0) { c.h += c.sy; c.dy -= c.sy; c.sy = 0; }
-    if (c.sx + c.w > s->width) c.w = s->width - c.sx;
-    if (c.sy + c.h > s->height) c.h = s->height - c.sy;
-    if (c.dx < 0) { c.w += c.dx; c.sx -= c.dx; c.dx = 0; }
-    if (c.dy < 0) { c.h += c.dy; c.sy -= c.dy; c.dy = 0; }
-    if (c.dx + c.w > d->width) c.w = d->width - c.dx;
-    if (c.dy + c.h > d->height) c.h = d->height - c.dy;
-    return c.w > 0 && c.h > 0;
-}
-
 // Whether two clipped rectangles of one buffer may touch the same pixels.
-bool overlaps(const IMG *s, const IMG *d, const Clip &c) {
+bool overlaps(const IMG *s, const IMG *d, const IMG_CLIP &c) {
     if (s->pixels != d->pixels) return false;
     return c.sx < c.dx + c.w && c.dx < c.sx + c.w && c.sy < c.dy + c.h && c.dy < c.sy + c.h;
 }
@@ -154,8 +102,8 @@ bool blitCommon(const IMG *s, IMG *d, int32_t sx, int32_t sy, int32_t dx, int32_
         report();
         return false;
     }
-    Clip c{sx, sy, dx, dy, w, h};
-    if (!clipBlit(s, d, c)) return true;
+    IMG_CLIP c{sx, sy, dx, dy, w, h};
+    if (!IMG_clipBlit(s, d, &c)) return true;
     const uint32_t *src = s->pixels;
     uint32_t *dst = d->pixels;
     const int64_t sw = s->width, dw = d->width;
@@ -180,6 +128,22 @@ bool blitCommon(const IMG *s, IMG *d, int32_t sx, int32_t sy, int32_t dx, int32_
     return true;
 }
 }  // namespace
+
+bool IMG_clipBlit(const IMG *source, const IMG *destination, IMG_CLIP *clip) {
+    const IMG *s = source, *d = destination;
+    IMG_CLIP &c = *clip;
+    if (c.dx >= d->width || c.dx + c.w < 0 || c.dy >= d->height || c.dy + c.h < 0) return false;
+    if (c.sx >= s->width || c.sx + c.w < 0 || c.sy >= s->height || c.sy + c.h < 0) return false;
+    if (c.sx < 0) { c.w += c.sx; c.dx -= c.sx; c.sx = 0; }
+    if (c.sy < 0) { c.h += c.sy; c.dy -= c.sy; c.sy = 0; }
+    if (c.sx + c.w > s->width) c.w = s->width - c.sx;
+    if (c.sy + c.h > s->height) c.h = s->height - c.sy;
+    if (c.dx < 0) { c.w += c.dx; c.sx -= c.dx; c.dx = 0; }
+    if (c.dy < 0) { c.h += c.dy; c.sy -= c.dy; c.dy = 0; }
+    if (c.dx + c.w > d->width) c.w = d->width - c.dx;
+    if (c.dy + c.h > d->height) c.h = d->height - c.dy;
+    return c.w > 0 && c.h > 0;
+}
 
 IMG *IMG_new() {
     IMG *image = static_cast<IMG *>(std::calloc(1, sizeof(IMG)));
@@ -345,7 +309,7 @@ bool IMG_addColor(IMG *image, uint32_t color) {
         report();
         return false;
     }
-    addConstant(image->pixels, pixelCount(image), color);
+    channelPass(image->pixels, pixelCount(image), color, addByte, RGB888_add);
     return true;
 }
 
@@ -354,7 +318,7 @@ bool IMG_subColor(IMG *image, uint32_t color) {
         report();
         return false;
     }
-    subConstant(image->pixels, pixelCount(image), color);
+    channelPass(image->pixels, pixelCount(image), color, subByte, RGB888_sub);
     return true;
 }
 

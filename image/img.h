@@ -35,6 +35,14 @@ bool     IMG_blit(const IMG *source, IMG *destination, int32_t srcX, int32_t src
                   int32_t dstX, int32_t dstY, int32_t width, int32_t height);
 bool     IMG_blitOpaque(const IMG *source, IMG *destination, int32_t srcX, int32_t srcY,
                         int32_t dstX, int32_t dstY, int32_t width, int32_t height);
+// The rectangle of such a copy, in 64 bits so that no sum of coordinates can
+// overflow: source corner, destination corner, size.
+struct IMG_CLIP {
+    int64_t sx, sy, dx, dy, w, h;
+};
+// Clips *clip against both images (non-null) in the fixed order of IMG_blit,
+// for every copy that must clip as it does; false when nothing is left.
+bool     IMG_clipBlit(const IMG *source, const IMG *destination, IMG_CLIP *clip);
 // Keyed copy of one source row into one destination row, shifted right by
 // offset pixels; what falls off the right edge re-enters at the left.
 bool     IMG_blitRowWrap(const IMG *source, IMG *destination, int32_t srcRow, int32_t dstRow,

@@ -50,25 +50,6 @@ void addRow(const uint32_t *__restrict from, uint32_t *__restrict to, int64_t w)
     for (; x < w; ++x) to[x] = RGB888_add(to[x], from[x]);
 }
 
-struct Clip {
-    int64_t sx, sy, dx, dy, w, h;
-};
-
-// The clipping of IMG_blit, step for step, in 64 bits.
-bool clipBlit(const IMG *s, const IMG *d, Clip &c) {
-    if (c.dx >= d->width || c.dx + c.w < 0 || c.dy >= d->height || c.dy + c.h < 0) return false;
-    if (c.sx >= s->width || c.sx + c.w < 0 || c.sy >= s->height || c.sy + c.h < 0) return false;
-    if (c.sx < 0) { c.w += c.sx; c.dx -= c.sx; c.sx = 0; }
-    if (c.sy < 0) { c.h += c.sy; c.dy -= c.sy; c.sy = 0; }
-    if (c.sx + c.w > s->width) c.w = s->width - c.sx;
-    if (c.sy + c.h > s->height) c.h = s->height - c.sy;
-    if (c.dx < 0) { c.w += c.dx; c.sx -= c.dx; c.dx = 0; }
-    if (c.dy < 0) { c.h += c.dy; c.sy -= c.dy; c.dy = 0; }
-    if (c.dx + c.w > d->width) c.w = d->width - c.dx;
-    if (c.dy + c.h > d->height) c.h = d->height - c.dy;
-    return c.w > 0 && c.h > 0;
-}
-
 // Source pixel (x, row) or 0 outside the row.
 inline uint32_t at(const uint32_t *row, int64_t width, int64_t x) { return (x >= 0 && x < width) ? row[x] : 0u; }
 
@@ -211,8 +192,8 @@ bool IMGFX_blitAdd(const IMG *source, IMG *destination, int32_t srcX, int32_t sr
         report();
         return false;
     }
-    Clip c{srcX, srcY, dstX, dstY, width, height};
-    if (!clipBlit(source, destination, c)) return true;
+    IMG_CLIP c{srcX, srcY, dstX, dstY, width, height};
+    if (!IMG_clipBlit(source, destination, &c)) return true;
     const int64_t sw = source->width, dw = destination->width;
     const uint32_t *src = source->pixels;
     uint32_t *dst = destination->pixels;
