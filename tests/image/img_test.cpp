@@ -5,19 +5,9 @@
 #include <random>
 #include <vector>
 
-namespace {
-// Owns an image of the given size for the length of a test.
-struct Image {
-    IMG *img;
-    Image(int32_t w, int32_t h, uint32_t fill = 0) : img(IMG_new()) {
-        IMG_setSize(img, w, h);
-        IMG_clear(img, fill);
-    }
-    ~Image() { IMG_delete(&img); }
-    uint32_t at(int32_t x, int32_t y) const { return img->pixels[y * img->width + x]; }
-    std::vector<uint32_t> all() const { return {img->pixels, img->pixels + img->width * img->height}; }
-};
+#include "tests/image/test_image.h"
 
+namespace {
 // Pixel (x, y) of a source pattern: distinct and never 0 unless asked.
 uint32_t pattern(int32_t x, int32_t y) { return 0x010000u * static_cast<uint32_t>(y + 1) + static_cast<uint32_t>(x + 1); }
 

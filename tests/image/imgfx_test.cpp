@@ -6,19 +6,9 @@
 #include <vector>
 
 #include "image/img.h"
+#include "tests/image/test_image.h"
 
 namespace {
-struct Image {
-    IMG *img;
-    Image(int32_t w, int32_t h, uint32_t fill = 0) : img(IMG_new()) {
-        IMG_setSize(img, w, h);
-        IMG_clear(img, fill);
-    }
-    ~Image() { IMG_delete(&img); }
-    uint32_t at(int32_t x, int32_t y) const { return img->pixels[y * img->width + x]; }
-    std::vector<uint32_t> all() const { return {img->pixels, img->pixels + img->width * img->height}; }
-};
-
 uint32_t channel(uint32_t p, int s) { return (p >> s) & 0xFF; }
 
 // The filters exactly as stated: clipped reads and writes, last row and
