@@ -69,7 +69,8 @@ void BM_IMG_clear(benchmark::State &state) {
 }
 BENCHMARK(BM_IMG_clear);
 
-// The fades alternate so the pixels neither saturate nor reach 0 for good.
+// Repeated fades soon saturate the frame at white or black; the passes have
+// no data-dependent branches, so that does not change their cost.
 void BM_IMG_addColor(benchmark::State &state) {
     Frames f;
     for (auto _ : state) {

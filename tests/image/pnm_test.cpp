@@ -82,10 +82,6 @@ TEST(Pnm, RefusesBadAndTruncatedInput) {
         {"truncated P1 data", "P1 3 1\n1 0 "},
         {"truncated P2 data", "P2 2 1 255\n1     "},
         {"truncated P3 data", "P3 1 1 255\n1 2            "},
-        {"width beyond 16384", "P5 16385 1 255\nx"},
-        {"P4 width rounding beyond 16384", "P4 16383 1\nx"},
-        {"height beyond 16384", "P5 1 16385 255\nx"},
-        {"product beyond 32 bits", "P5 99999999999 99999999999 255\nx"},
         {"no magic", "5 5 255\nabc"},
         {"stray bytes only", "xxxxxxxx"},
     };
@@ -100,6 +96,24 @@ TEST(Pnm, RefusesBadAndTruncatedInput) {
     }
     EXPECT_EQ(IMG_decodePNM(nullptr, 10), nullptr);
     EXPECT_EQ(IMG_parsePNM(nullptr), nullptr);
+}
+
+TEST(Pnm, RefusesSidesBeyondTheLimitEvenWithTheirData) {
+    // Each picture carries all the data its header announces, so only the
+    // size limit can refuse it; the trusted entry has no length to check
+    // against, and the limit is all that keeps it from a huge allocation.
+    const std::pair<const char *, std::string> cases[] = {
+        {"width beyond 16384", "P5 16385 1 255\n" + std::string(16385, 'x')},
+        {"height beyond 16384", "P5 1 16385 255\n" + std::string(16385, 'x')},
+        {"P4 width beyond 16384", "P4 16385 1\n" + std::string(2049, 'x')},  // rounded it would be 16392
+        {"product beyond 32 bits", "P6 65536 65536 255\n"},
+        {"sides beyond 32 bits", "P5 99999999999 99999999999 255\n"},
+    };
+    for (const auto &[what, text] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(decode(bytes(text)), nullptr);
+        EXPECT_EQ(IMG_parsePNM(reinterpret_cast<const uint8_t *>(text.c_str())), nullptr);
+    }
 }
 
 TEST(Pnm, LargestAcceptedSide) {
