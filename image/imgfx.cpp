@@ -221,14 +221,12 @@ bool IMGFX_fillRect(IMG *image, int32_t x, int32_t y, int32_t width, int32_t hei
     int64_t x0 = x, y0 = y, w = width, h = height;
     if (w < 0) { x0 += w; w = -w; }
     if (h < 0) { y0 += h; h = -h; }
-    if (x0 + w <= 0 || y0 + h <= 0 || x0 >= image->width || y0 >= image->height) return true;
+    // The flipped corner may lie below INT32_MIN; the cut at 0, which
+    // IMG_fillRect would make first anyway, brings every value back into 32 bits.
     if (x0 < 0) { w += x0; x0 = 0; }
     if (y0 < 0) { h += y0; y0 = 0; }
-    if (x0 + w > image->width) w = image->width - x0;
-    if (y0 + h > image->height) h = image->height - y0;
-    for (int64_t row = y0; row < y0 + h; ++row)
-        std::fill_n(image->pixels + row * image->width + x0, static_cast<size_t>(w), color);
-    return true;
+    return IMG_fillRect(image, static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(w),
+                        static_cast<int32_t>(h), color);
 }
 
 bool IMGFX_invert(IMG *image) {
