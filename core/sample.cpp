@@ -254,50 +254,39 @@ bool SAMPLE_rotateLeft(SAMPLE *a, int32_t n) {
     return rotate(a, (a->count - n % a->count) % a->count);
 }
 
-int32_t SAMPLE_min(const SAMPLE *a) {
-    if (!usable(a)) {
-        report();
-        return 0;
-    }
-    if (a->count == 0) return 0;
-    int32_t best = a->items[a->count - 1];
-    for (int32_t i = a->count - 1; i >= 0; --i)
-        if (a->items[i] < best) best = a->items[i];
-    return best;
-}
-
-int32_t SAMPLE_max(const SAMPLE *a) {
-    if (!usable(a)) {
-        report();
-        return 0;
-    }
-    if (a->count == 0) return 0;
-    int32_t best = a->items[a->count - 1];
-    for (int32_t i = a->count - 1; i >= 0; --i)
-        if (a->items[i] > best) best = a->items[i];
-    return best;
-}
-
-int32_t SAMPLE_indexOfMin(const SAMPLE *a) {
+namespace {
+// Walks from the last item to the first and takes an item as the new best
+// when takes(item, best) holds: with <= (>=) the lowest index among equal
+// extremes wins. -1 when empty.
+template <typename Takes>
+int32_t extremeIndex(const SAMPLE *a, Takes takes) {
     if (!usable(a)) {
         report();
         return -1;
     }
     int32_t best = -1;
     for (int32_t i = a->count - 1; i >= 0; --i)
-        if (best < 0 || a->items[i] <= a->items[best]) best = i;
+        if (best < 0 || takes(a->items[i], a->items[best])) best = i;
     return best;
+}
+}  // namespace
+
+int32_t SAMPLE_indexOfMin(const SAMPLE *a) {
+    return extremeIndex(a, [](int32_t item, int32_t best) { return item <= best; });
 }
 
 int32_t SAMPLE_indexOfMax(const SAMPLE *a) {
-    if (!usable(a)) {
-        report();
-        return -1;
-    }
-    int32_t best = -1;
-    for (int32_t i = a->count - 1; i >= 0; --i)
-        if (best < 0 || a->items[i] >= a->items[best]) best = i;
-    return best;
+    return extremeIndex(a, [](int32_t item, int32_t best) { return item >= best; });
+}
+
+int32_t SAMPLE_min(const SAMPLE *a) {
+    const int32_t i = SAMPLE_indexOfMin(a);
+    return i < 0 ? 0 : a->items[i];
+}
+
+int32_t SAMPLE_max(const SAMPLE *a) {
+    const int32_t i = SAMPLE_indexOfMax(a);
+    return i < 0 ? 0 : a->items[i];
 }
 
 bool SAMPLE_line(SAMPLE *a, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

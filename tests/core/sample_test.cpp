@@ -190,6 +190,8 @@ TEST(Sample, ExtremesAndTheirIndices) {
     Array empty;
     EXPECT_EQ(SAMPLE_indexOfMax(empty.a), -1);
     EXPECT_EQ(SAMPLE_indexOfMin(empty.a), -1);
+    EXPECT_EQ(SAMPLE_min(empty.a), 0);
+    EXPECT_EQ(SAMPLE_max(empty.a), 0);
 }
 
 struct LineCase {
