@@ -240,6 +240,29 @@ bool IMG_blitOpaque(const IMG *source, IMG *destination, int32_t srcX, int32_t s
     return blitCommon(source, destination, srcX, srcY, dstX, dstY, width, height, false);
 }
 
+namespace {
+// Keyed copy of a run of `length` source pixels (`fromStep` apart) into a run
+// of `room` destination pixels (`toStep` apart), shifted on by offset: what
+// passes the end of the destination run re-enters at its start, and at most
+// `room` source pixels are used.
+inline void wrapRun(const uint32_t *from, size_t fromStep, int32_t length, uint32_t *to, size_t toStep, int32_t room,
+                    int32_t offset) {
+    if (length <= 0 || room <= 0) return;  // nothing to take or nowhere to land
+    offset %= room;
+    if (offset < 0) offset += room;
+    const int32_t n = std::min(length, room - offset);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t p = from[static_cast<size_t>(i) * fromStep];
+        if (p) to[static_cast<size_t>(offset + i) * toStep] = p;
+    }
+    const int32_t m = std::min(length, room);
+    for (int32_t i = n; i < m; ++i) {
+        const uint32_t p = from[static_cast<size_t>(i) * fromStep];
+        if (p) to[static_cast<size_t>(i - n) * toStep] = p;
+    }
+}
+}  // namespace
+
 bool IMG_blitRowWrap(const IMG *source, IMG *destination, int32_t srcRow, int32_t dstRow, int32_t offset) {
     if (!usable(source) || !usable(destination) || srcRow < 0 || srcRow >= source->height || dstRow < 0 ||
         dstRow >= destination->height) {
@@ -247,19 +270,8 @@ bool IMG_blitRowWrap(const IMG *source, IMG *destination, int32_t srcRow, int32_
         return false;
     }
     const int32_t sw = source->width, dw = destination->width;
-    if (dw <= 0 || sw <= 0) return true;  // nothing to take or no column to land in
-    offset %= dw;
-    if (offset < 0) offset += dw;
-    const uint32_t *from = source->pixels + static_cast<size_t>(srcRow) * static_cast<size_t>(sw);
-    uint32_t *to = destination->pixels + static_cast<size_t>(dstRow) * static_cast<size_t>(dw);
-    const int32_t n = std::min(sw, dw - offset);
-    for (int32_t i = 0; i < n; ++i)
-        if (from[i]) to[offset + i] = from[i];
-    if (n < sw) {
-        const int32_t m = std::min(sw, dw);
-        for (int32_t i = n; i < m; ++i)
-            if (from[i]) to[i - n] = from[i];
-    }
+    wrapRun(source->pixels + static_cast<size_t>(srcRow) * static_cast<size_t>(sw), 1, sw,
+            destination->pixels + static_cast<size_t>(dstRow) * static_cast<size_t>(dw), 1, dw, offset);
     return true;
 }
 
@@ -269,25 +281,8 @@ bool IMG_blitColumnWrap(const IMG *source, IMG *destination, int32_t srcCol, int
         report();
         return false;
     }
-    const int32_t sh = source->height, dh = destination->height;
-    if (dh <= 0 || sh <= 0) return true;
-    offset %= dh;
-    if (offset < 0) offset += dh;
-    const size_t sw = static_cast<size_t>(source->width), dw = static_cast<size_t>(destination->width);
-    const uint32_t *from = source->pixels + srcCol;
-    uint32_t *to = destination->pixels + dstCol;
-    const int32_t n = std::min(sh, dh - offset);
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t p = from[static_cast<size_t>(i) * sw];
-        if (p) to[static_cast<size_t>(offset + i) * dw] = p;
-    }
-    if (n < sh) {
-        const int32_t m = std::min(sh, dh);
-        for (int32_t i = n; i < m; ++i) {
-            const uint32_t p = from[static_cast<size_t>(i) * sw];
-            if (p) to[static_cast<size_t>(i - n) * dw] = p;
-        }
-    }
+    wrapRun(source->pixels + srcCol, static_cast<size_t>(source->width), source->height, destination->pixels + dstCol,
+            static_cast<size_t>(destination->width), destination->height, offset);
     return true;
 }
 
