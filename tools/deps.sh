@@ -1,22 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages PLOVDEMO needs to build, test and run, if any is missing.
+# Installs the Debian packages a PLOVDEMO command needs, if any is missing.
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web
+# Without root the install goes through sudo; with neither, one line names the
+# packages to install and the script exits 1.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
-  xvfb xdotool x11-utils python3
-)
+declare -A group
+# The windowed show and nothing else.
+group[show]="build-essential cmake pkg-config libsdl2-dev libpng-dev"
+# The headless recorder.
+group[capture]="build-essential cmake pkg-config libpng-dev"
+# Every test and benchmark: both programs plus the test tools.
+group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3"
+# The browser build and its test.
+group[web]="cmake python3"
+
+[ $# -gt 0 ] || set -- test
+packages=()
+for name in "$@"; do
+  if [ -z "${group[$name]+set}" ]; then
+    echo "deps: unknown group '$name' (known: ${!group[*]})" >&2
+    exit 2
+  fi
+  read -r -a list <<<"${group[$name]}"
+  packages+=("${list[@]}")
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: missing packages; as root run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 echo "installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install may hold the package lock (a second build script, CI's own step).
+$sudo apt-get -o DPkg::Lock::Timeout=600 update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"

@@ -2,7 +2,7 @@
 # Installs what is missing, builds PLOVDEMO and runs the show in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh show
 build=build/release
 cmake -S . -B "$build"
 cmake --build "$build" -j "$(nproc)"

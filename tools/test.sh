@@ -3,7 +3,7 @@
 # PLOVDEMO_BUILD names the build folder; extra arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh test
 build="${PLOVDEMO_BUILD:-build/release}"
 cmake -S . -B "$build" "$@"
 cmake --build "$build" -j "$(nproc)"
