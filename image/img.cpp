@@ -398,11 +398,11 @@ struct PnmReader {
 
     bool atEnd() const { return pos >= length; }
 
-    // A run of decimal digits (0 when there are none); saturates far above
-    // any accepted size so that a long run cannot overflow.
-    int32_t number() {
+    // A run of at most `digits` decimal digits (0 when there are none);
+    // saturates far above any accepted size so that a long run cannot overflow.
+    int32_t number(int32_t digits = INT32_MAX) {
         int32_t value = 0;
-        while (!atEnd() && isDigit(data[pos])) {
+        for (; digits > 0 && !atEnd() && isDigit(data[pos]); --digits) {
             value = value > 99999999 ? 999999999 : value * 10 + (data[pos] - '0');
             ++pos;
         }
@@ -415,9 +415,12 @@ struct PnmReader {
         return !atEnd();
     }
 
-    bool sample(uint32_t &value) {
+    // A sample has no more digits than the announced maximum, so the last one
+    // ends without looking at the byte behind it: a buffer without a length
+    // is read no further than its header announces.
+    bool sample(uint32_t &value, int32_t digits) {
         if (!toDigit()) return false;
-        const int32_t v = number();
+        const int32_t v = number(digits);
         value = static_cast<uint32_t>(v > 255 ? 255 : v);
         return true;
     }
@@ -425,6 +428,7 @@ struct PnmReader {
 
 struct PnmHeader {
     int32_t type, width, height;
+    int32_t sampleDigits;  // decimal digits of the maximum sample value, at least 1
 };
 
 bool readHeader(PnmReader &in, PnmHeader &header) {
@@ -465,6 +469,8 @@ bool readHeader(PnmReader &in, PnmHeader &header) {
     ++in.pos;  // the one byte behind the last header token
     header.width = values[0];
     header.height = values[1];
+    header.sampleDigits = 1;
+    for (int32_t max = values[2]; max >= 10; max /= 10) ++header.sampleDigits;
     if (header.type == 4 && header.width <= kMaxSide) header.width = (header.width + 7) / 8 * 8;
     return header.width > 0 && header.height > 0 && header.width <= kMaxSide && header.height <= kMaxSide;
 }
@@ -474,8 +480,9 @@ size_t minimumData(const PnmHeader &h) {
     const size_t n = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
     switch (h.type) {
         case 1: return n;              // adjacent digits
-        case 2: return 2 * n - 1;      // numbers need a separator between them
-        case 3: return 6 * n - 1;
+        // Numbers need a separator between them, unless one digit is all a sample may have.
+        case 2: return h.sampleDigits == 1 ? n : 2 * n - 1;
+        case 3: return h.sampleDigits == 1 ? 3 * n : 6 * n - 1;
         case 4: return n / 8;          // width is already a multiple of 8
         case 5: return n;
         default: return 3 * n;
@@ -495,14 +502,15 @@ bool decodePixels(PnmReader &in, const PnmHeader &h, uint32_t *out) {
         case 2:
             for (size_t i = 0; i < n; ++i) {
                 uint32_t v;
-                if (!in.sample(v)) return false;
+                if (!in.sample(v, h.sampleDigits)) return false;
                 out[i] = v * 0x010101u;
             }
             return true;
         case 3:
             for (size_t i = 0; i < n; ++i) {
                 uint32_t r, g, b;
-                if (!in.sample(r) || !in.sample(g) || !in.sample(b)) return false;
+                if (!in.sample(r, h.sampleDigits) || !in.sample(g, h.sampleDigits) || !in.sample(b, h.sampleDigits))
+                    return false;
                 out[i] = (r << 16) | (g << 8) | b;
             }
             return true;

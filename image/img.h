@@ -62,10 +62,12 @@ bool     IMG_drawHLine(IMG *image, int32_t y, int32_t x1, int32_t x2, uint32_t c
 
 // PNM decoding ("P1".."P6") into a new image. Bitmap bits set become 0xFFFFFF;
 // "P4" widths are rounded up to a multiple of 8. Samples are taken as 8-bit
-// values, unscaled; ASCII samples above 255 are clamped to 255.
+// values, unscaled; ASCII samples above 255 are clamped to 255, and an ASCII
+// sample has at most as many digits as the header's maximum value.
 // The bounded decoder never reads past data[length - 1]; it refuses truncated
 // headers or pixel data and sizes beyond 16384 x 16384.
 IMG     *IMG_decodePNM(const uint8_t *data, size_t length);
 // For the trusted pictures compiled into the program: the buffer must hold
-// everything the header announces.
+// everything the header announces. An ASCII last sample written with fewer
+// digits than the maximum ends at the byte behind it, which the buffer must hold.
 IMG     *IMG_parsePNM(const uint8_t *data);

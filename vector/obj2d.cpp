@@ -352,6 +352,7 @@ struct Reader {
     int32_t filled;          // numbers stored of the segment in progress, 0..3
     int32_t coords[4];       // start x, start y, end x, end y
     uint32_t colors[2];      // start and end colours
+    bool tooMany;            // a block was closed beyond OBJ2D_maxEntries
 };
 
 // Reads a word from the current byte: every byte up to a separator or the
@@ -439,7 +440,10 @@ void deleteWithTexts(OBJ2D *object) {
 }
 
 void closeBlock(Reader &r) {
-    if (!LIST_push(r.objects, r.open)) {
+    if (r.objects->count >= OBJ2D_maxEntries) {
+        r.tooMany = true;
+        if (r.open) deleteWithTexts(r.open);
+    } else if (!LIST_push(r.objects, r.open)) {
         if (r.open) deleteWithTexts(r.open);
     }
     r.open = nullptr;
@@ -514,8 +518,12 @@ LIST *OBJ2D_parse(const char *text) {
     r.at = reinterpret_cast<const unsigned char *>(text);
     r.objects = LIST_new();
     if (!r.objects) { report(); return nullptr; }
-    while (nextToken(r)) actOn(r);
+    while (!r.tooMany && nextToken(r)) actOn(r);
     if (r.open) deleteWithTexts(r.open);  // a block still open at the end is dropped
+    if (r.tooMany) {
+        OBJ2D_deleteList(&r.objects);
+        report();
+    }
     return r.objects;
 }
 

@@ -28,8 +28,12 @@ struct OBJ2D {
 // Reads a NUL-terminated text into a new list of objects in block order; an
 // entry is null where a block was closed that was never opened. Never fails on
 // malformed text (unknown words are ignored, incomplete pieces dropped); null
-// only for a null text or exhausted memory. Never reads past the NUL.
+// only for a null text, exhausted memory or a text of more than OBJ2D_maxEntries
+// entries. Never reads past the NUL.
 LIST  *OBJ2D_parse(const char *text);
+// An empty block costs some 340 bytes against its two bytes of text, so a text
+// from anywhere could ask for gigabytes; a line font needs 256 entries.
+constexpr int32_t OBJ2D_maxEntries = 65536;
 // Deletes a list the reader made: every object, with its texts, and the list.
 // Objects that share those texts (OBJ2D_copyInto, OBJ2D_clone) must not outlive it.
 void   OBJ2D_deleteList(LIST **objects);

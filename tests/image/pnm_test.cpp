@@ -53,6 +53,28 @@ TEST(Pnm, DecodesEveryEncoding) {
     }
 }
 
+TEST(Pnm, TrustedEntryStopsAtTheLastAnnouncedSample) {
+    // Exact-size buffers whose last number ends at their last byte: the
+    // sanitizers catch a look at the byte behind it.
+    const Decoded cases[] = {
+        {"P2 last sample as wide as the maximum", "P2 2 1 255\n7 255", 2, 1, {0x070707, 0xFFFFFF}},
+        {"P3 last sample as wide as the maximum", "P3 1 1 15\n1 2 15", 1, 1, {0x01020F}},
+        {"samples no wider than the maximum", "P2 3 1 9\n123", 3, 1, {0x010101, 0x020202, 0x030303}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> exact = bytes(c.data);
+        IMG *img = IMG_parsePNM(exact.data());
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(pixels(img), c.pixels);
+        IMG_delete(&img);
+        IMG *bounded = decode(exact);
+        ASSERT_NE(bounded, nullptr);
+        EXPECT_EQ(pixels(bounded), c.pixels);
+        IMG_delete(&bounded);
+    }
+}
+
 TEST(Pnm, FullBitmapSetsWhite) {
     std::vector<uint8_t> data = bytes("P4\n256 256\n");
     for (int i = 0; i < 8192; ++i) data.push_back(i % 3 ? 0xFF : 0x00);

@@ -152,6 +152,28 @@ TEST(Obj2dParse, FontOfEmptyBlocksKeepsItsNumbering) {
     EXPECT_EQ(OBJ2D_parse(nullptr), nullptr);
 }
 
+TEST(Obj2dParse, RefusesMoreEntriesThanTheLimit) {
+    // Empty blocks and closes of blocks never opened both become entries.
+    struct Case { const char *what; std::string entry; int32_t count; bool accepted; };
+    const Case cases[] = {
+        {"empty blocks up to the limit", "{}", OBJ2D_maxEntries, true},
+        {"one empty block more", "{}", OBJ2D_maxEntries + 1, false},
+        {"one unopened close more", "}", OBJ2D_maxEntries + 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int32_t i = 0; i < c.count; ++i) text += c.entry;
+        Objects objects = parse(text);
+        if (c.accepted) {
+            ASSERT_NE(objects, nullptr);
+            EXPECT_EQ(objects->count, c.count);
+        } else {
+            EXPECT_EQ(objects, nullptr);
+        }
+    }
+}
+
 Object makeObject(std::initializer_list<std::array<int32_t, 5>> segments) {
     Object object(OBJ2D_new());
     for (const auto &s : segments) {
