@@ -54,6 +54,7 @@ uint32_t clearColor = 0x000000;
 uint8_t  musicOff = 0;
 uint8_t  paused = 0;
 uint8_t  skipRequested = 0;
+int32_t  currentScene = sceneStartUp;
 
 WINDPY  *display = nullptr;
 WINKBD  *keyboard = nullptr;
@@ -328,6 +329,7 @@ void PLOVDEMO_pause() {
 // ---- start-up --------------------------------------------------------------
 
 void PLOVDEMO_init() {
+    currentScene = sceneStartUp;
     display = WINDPY_new();
     keyboard = WINKBD_new();
     sound = WINSND_new();
@@ -546,6 +548,7 @@ void PLOVDEMO_drawScroller() {
 }
 
 void PLOVDEMO_mainScene() {
+    currentScene = sceneMain;
     fadeStep = static_cast<uint32_t>((RANDOM_rand15() & 63) + 64) * 0x010101u;
     glowOn = 0;
     blurOn = 0;
@@ -598,6 +601,7 @@ void PLOVDEMO_mainScene() {
 // ---- ball scene ------------------------------------------------------------
 
 void PLOVDEMO_ballScene() {
+    currentScene = sceneBall;
     IMG_clear(screen, static_cast<uint32_t>(RANDOM_next30()) & 0x1F1F1Fu);
     fadeStep = static_cast<uint32_t>((RANDOM_rand15() & 15) + 8) * 0x010101u;
     blurOn = 0;
@@ -718,6 +722,7 @@ void PLOVDEMO_updateMesh() {
 }
 
 void PLOVDEMO_logoScene() {
+    currentScene = sceneLogo;
     PLOVDEMO_fadeOut();
     fadeStep = 0x080808;
     blurOn = 0;

@@ -44,6 +44,17 @@ extern uint8_t  musicOff;       // key 0: scene starts keep the current second l
 extern uint8_t  paused;         // key P
 extern uint8_t  skipRequested;  // space; the scene loop clears it
 
+// Which scene runs: start-up sets sceneStartUp, each scene its own value as
+// its first step (before its switches, music and fade), and the value stays
+// until the next scene starts. Nothing in the show reads it: it tells whoever
+// watches the show run (tests, the recorder) which scene a frame or a sound
+// start belongs to, so that they need not guess it from other state.
+constexpr int32_t sceneStartUp = 0;  // start-up, before the first scene
+constexpr int32_t sceneMain = 1;
+constexpr int32_t sceneBall = 2;
+constexpr int32_t sceneLogo = 3;
+extern int32_t currentScene;
+
 // Long-lived objects made by PLOVDEMO_init, in the order of creation.
 extern WINDPY  *display;
 extern WINKBD  *keyboard;
