@@ -11,16 +11,12 @@
 #include "assets/assets.h"
 #include "core/list.h"
 #include "image/img.h"
+#include "tests/support/image.h"
 #include "vector/obj2d.h"
 #include "vector/seg2d.h"
 #include "vector/vec2d.h"
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(IMG *image) const { IMG_delete(&image); }
-};
-using Image = std::unique_ptr<IMG, ImageDeleter>;
 
 struct ListDeleter {
     void operator()(LIST *list) const { OBJ2D_deleteList(&list); }
@@ -99,7 +95,7 @@ TEST(AssetPictures, LogoIsBoldLetters) {
     Image logo(IMG_parsePNM(ASSETS_logo));
     ASSERT_TRUE(logo);
     // Bold letters cover a good part of the picture, far from all of it.
-    const int32_t ink = inkInRect(logo.get(), 0, 0, 128, 64);
+    const int32_t ink = inkInRect(logo, 0, 0, 128, 64);
     EXPECT_GT(ink, 128 * 64 / 5);
     EXPECT_LT(ink, 128 * 64 * 3 / 4);
 }
@@ -115,13 +111,13 @@ TEST(AssetPictures, FontHasGlyphsForEverythingTheScrollTextShows) {
     // The capitals, the character line and the punctuation of the key help.
     const std::string shown =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ!\"#$%&'()*+,-./0123456789:;<=>?@[]";
-    for (char ch : shown) EXPECT_GT(cellInk(sheet.get(), static_cast<unsigned char>(ch)), 4) << ch;
+    for (char ch : shown) EXPECT_GT(cellInk(sheet, static_cast<unsigned char>(ch)), 4) << ch;
     // The picture cells and the line feed's separator.
-    for (int32_t code : {8, 9, 10, 11}) EXPECT_GT(cellInk(sheet.get(), code), 0) << code;
+    for (int32_t code : {8, 9, 10, 11}) EXPECT_GT(cellInk(sheet, code), 0) << code;
     // Spaces fill a good part of the scroll text and must stay blank.
-    EXPECT_EQ(cellInk(sheet.get(), ' '), 0);
+    EXPECT_EQ(cellInk(sheet, ' '), 0);
     // The separator is quiet: far less ink than any letter.
-    EXPECT_LT(cellInk(sheet.get(), 10) * 4, cellInk(sheet.get(), 'I'));
+    EXPECT_LT(cellInk(sheet, 10) * 4, cellInk(sheet, 'I'));
 }
 
 // The cursor is one arrow: its tip is the top-left pixel (the pointer's spot),

@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "tests/demo-show/showrun.h"
+#include "tests/support/image.h"
 #include "vector/cursor.h"
 #include "vector/lfont.h"
 #include "vector/scroll.h"
@@ -64,7 +65,7 @@ TEST(StartUp, FirstFrameShowsTheInvertedLogoAt64_96OnBlack) {
     const SHOWRUN_RESULT run = SHOWRUN_run(options);
     ASSERT_TRUE(run.complete);
     ASSERT_EQ(run.values.size(), 256u * 256u);
-    IMG *logo = IMG_parsePNM(ASSETS_logo);
+    Image logo(IMG_parsePNM(ASSETS_logo));
     ASSERT_NE(logo, nullptr);
     ASSERT_EQ(logo->width, 128);
     ASSERT_EQ(logo->height, 64);
@@ -79,7 +80,6 @@ TEST(StartUp, FirstFrameShowsTheInvertedLogoAt64_96OnBlack) {
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(white, 128 * 64 / 2);  // the inversion leaves mostly white around dark lettering
-    IMG_delete(&logo);
 }
 
 void emitPalette(int32_t frame, const uint8_t *) {
@@ -197,8 +197,7 @@ void emitTopLine(int32_t frame, const uint8_t *bits) {
     if (frame != kFirstMainFrame + 20) return;
     SHOWRUN_emitPixels(bits, 0, 0, 256, 16);
     const int32_t count = framePacer->frameCount;  // the frame being shown is not counted yet
-    IMG *line = IMG_new();
-    IMG_setSize(line, 256, 16);
+    Image line(256, 16);
     lineFont->target = line;
     LFONT_setColor(lineFont, 0xFFFFFF);
     lineFont->angle = 0;

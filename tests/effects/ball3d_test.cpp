@@ -11,7 +11,7 @@
 #include "core/wrap.h"
 #include "image/img.h"
 #include "image/rgb888.h"
-#include "tests/effects/image_fixture.h"
+#include "tests/support/image.h"
 
 namespace {
 BALL3D makeBall(IMG *target, int32_t x, int32_t y, int32_t radius, uint32_t color, int32_t lx, int32_t ly,
@@ -80,17 +80,16 @@ TEST(Ball3d, NewTakesSixDrawsInFieldOrder) {
 }
 
 TEST(Ball3d, RadiusZeroIsOneUnshadedPixel) {
-    IMG *image = makeImage(16, 16);
+    Image image(16, 16);
     BALL3D ball = makeBall(image, 5, 9, 0, 0x3F123456, 7, -10, 3);  // top bits of the colour are not read
     ASSERT_TRUE(BALL3D_draw(&ball));
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x)
             ASSERT_EQ(IMG_getPixel(image, x, y), x == 5 && y == 9 ? 0x123456u : 0u) << x << "," << y;
-    IMG_delete(&image);
 }
 
 TEST(Ball3d, WithoutLightTheDiscIsFlatAndSpansItsRows) {
-    IMG *image = makeImage(256, 256);
+    Image image(256, 256);
     BALL3D ball = makeBall(image, 128, 128, 100, 0x405060, 0, 0, 0);
     ASSERT_TRUE(BALL3D_draw(&ball));
     int32_t top = 256, bottom = -1;
@@ -102,17 +101,15 @@ TEST(Ball3d, WithoutLightTheDiscIsFlatAndSpansItsRows) {
         }
     EXPECT_EQ(top, 128 - 100);    // i = 511: (-32766 * r) >> 15 floors to -r
     EXPECT_EQ(bottom, 128 + 99);  // i = 0: (32766 * r) >> 15 is r - 1
-    IMG_delete(&image);
 }
 
 TEST(Ball3d, VerticalLightShadesTheLowestAndHighestRows) {
-    IMG *image = makeImage(256, 256);
+    Image image(256, 256);
     BALL3D ball = makeBall(image, 128, 120, 100, 0x808080, 0, 9, 0);
     ASSERT_TRUE(BALL3D_draw(&ball));
     // d = b * 9 / 9 = b: the lowest row brightens by 99, the highest darkens by 100.
     EXPECT_EQ(IMG_getPixel(image, 128, 120 + 99), 0xE3E3E3u);
     EXPECT_EQ(IMG_getPixel(image, 128, 120 - 100), 0x1C1C1Cu);
-    IMG_delete(&image);
 }
 
 TEST(Ball3d, LargeShadesSpillIntoNeighbouringChannels) {
@@ -125,20 +122,19 @@ TEST(Ball3d, LargeShadesSpillIntoNeighbouringChannels) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        IMG *image = makeImage(256, 256);
+        Image image(256, 256);
         // Every point of the lowest row has b = radius - 1, so d = b * lightY / 9.
         BALL3D ball = makeBall(image, 128, 100, c.radius, c.color, 0, c.lightY, 0);
         ASSERT_TRUE(BALL3D_draw(&ball));
         EXPECT_EQ(IMG_getPixel(image, 128, 100 + c.radius - 1), c.want);
-        IMG_delete(&image);
     }
 }
 
 // Draws the ball into a copy of image and the rule into another; true when
 // both come out the same.
 bool drawMatchesRule(BALL3D ball, int32_t width, int32_t height) {
-    IMG *fast = makeImage(width, height);
-    IMG *plain = makeImage(width, height);
+    Image fast(width, height);
+    Image plain(width, height);
     for (int32_t p = 0; p < width * height; ++p)
         fast->pixels[p] = plain->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
     ball.target = fast;
@@ -146,8 +142,6 @@ bool drawMatchesRule(BALL3D ball, int32_t width, int32_t height) {
     ball.target = plain;
     referenceDraw(ball);
     const bool same = drawn && samePixels(fast, plain);
-    IMG_delete(&fast);
-    IMG_delete(&plain);
     return same;
 }
 
@@ -194,8 +188,8 @@ TEST(Ball3d, DrawMatchesThePlainRuleAtTheLimitsOfItsArithmetic) {
 }
 
 TEST(Ball3d, ClippedBallStaysInsideTheImage) {
-    IMG *image = makeImage(256, 256);
-    IMG *plain = makeImage(256, 256);
+    Image image(256, 256);
+    Image plain(256, 256);
     BALL3D ball = makeBall(image, 250, 10, 50, 0x204060, 10, 10, 10);
     ASSERT_TRUE(BALL3D_draw(&ball));
     ball.target = plain;
@@ -203,20 +197,17 @@ TEST(Ball3d, ClippedBallStaysInsideTheImage) {
     EXPECT_TRUE(samePixels(image, plain));
     EXPECT_NE(IMG_getPixel(image, 255, 0), 0u);
     EXPECT_EQ(IMG_getPixel(image, 199, 10), 0u);  // left of the disc
-    IMG_delete(&image);
-    IMG_delete(&plain);
 }
 
 TEST(Ball3d, MissingBallOrTargetDrawsNothing) {
     EXPECT_FALSE(BALL3D_draw(nullptr));
     BALL3D ball = makeBall(nullptr, 10, 10, 5, 0xFFFFFF, 0, 0, 0);
     EXPECT_FALSE(BALL3D_draw(&ball));
-    IMG *image = makeImage(4, 4);
+    Image image(4, 4);
     uint32_t *kept = image->pixels;
     image->pixels = nullptr;
     ball.target = image;
     EXPECT_FALSE(BALL3D_draw(&ball));
     image->pixels = kept;
-    IMG_delete(&image);
     BALL3D_delete(nullptr);
 }

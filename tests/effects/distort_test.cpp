@@ -8,7 +8,7 @@
 #include "effects/distx.h"
 #include "effects/disty.h"
 #include "image/img.h"
-#include "tests/effects/image_fixture.h"
+#include "tests/support/image.h"
 
 namespace {
 CURSORX counter(int32_t period, int32_t base, int32_t speed, int32_t offset = 0, int32_t increment = 2) {
@@ -152,8 +152,8 @@ TEST(DistX, RowsReadSuccessivePhasesFromTheBase) {
     const Case cases[] = {{0, {16, 32, 48, 64}}, {1020, {12, 28, 44, 60}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
-        IMG *source = makeImage(1, 4, 0xABCDEF);
-        IMG *destination = makeImage(1200, 4);
+        Image source(1, 4, 0xABCDEF);
+        Image destination(1200, 4);
         DISTX *d = DISTX_new();
         d->source = source;
         d->amplitude = 1024;
@@ -166,8 +166,6 @@ TEST(DistX, RowsReadSuccessivePhasesFromTheBase) {
         EXPECT_EQ(d->wave.offset, 64);  // four advances from 0
         EXPECT_EQ(d->wave.base, c.base);
         DISTX_delete(&d);
-        IMG_delete(&source);
-        IMG_delete(&destination);
     }
 }
 
@@ -181,8 +179,8 @@ TEST(DistX, ShiftSwingsAroundTheDisplacementAndWraps) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        IMG *source = makeImage(1, 1, 0x00FF00);
-        IMG *destination = makeImage(32, 1);
+        Image source(1, 1, 0x00FF00);
+        Image destination(32, 1);
         DISTX *d = DISTX_new();
         d->source = source;
         d->x = c.x;
@@ -190,16 +188,14 @@ TEST(DistX, ShiftSwingsAroundTheDisplacementAndWraps) {
         ASSERT_TRUE(DISTX_draw(d, destination));
         EXPECT_EQ(litColumn(destination, 0), c.wantColumn);
         DISTX_delete(&d);
-        IMG_delete(&source);
-        IMG_delete(&destination);
     }
 }
 
 TEST(DistX, RowsOutsideTheDestinationAreSkipped) {
-    IMG *source = makeImage(8, 4);
+    Image source(8, 4);
     for (int32_t row = 0; row < 4; ++row) IMG_setPixel(source, 0, row, 0x100 * (row + 1));
     IMG_setPixel(source, 3, 0, 0x555555);
-    IMG *destination = makeImage(8, 3, 0x777777);
+    Image destination(8, 3, 0x777777);
     DISTX *d = DISTX_new();
     d->source = source;
     d->amplitude = 0;  // no wave: the rows only move by the displacement
@@ -220,13 +216,11 @@ TEST(DistX, RowsOutsideTheDestinationAreSkipped) {
     EXPECT_EQ(IMG_getPixel(destination, 0, 0), 0x400u);
     EXPECT_EQ(IMG_getPixel(destination, 0, 1), 0u);
     DISTX_delete(&d);
-    IMG_delete(&source);
-    IMG_delete(&destination);
 }
 
 TEST(DistY, ColumnsReadSuccessivePhasesAndMoveDown) {
-    IMG *source = makeImage(4, 1, 0xABCDEF);
-    IMG *destination = makeImage(4, 1200);
+    Image source(4, 1, 0xABCDEF);
+    Image destination(4, 1200);
     DISTY *d = DISTY_new();
     d->source = source;
     d->amplitude = 1024;
@@ -237,8 +231,8 @@ TEST(DistY, ColumnsReadSuccessivePhasesAndMoveDown) {
     for (int32_t column = 0; column < 4; ++column)
         EXPECT_EQ(litRow(destination, column), 600 + (SINE_table[phases[column]] * 1024 >> 16)) << column;
 
-    IMG *narrow = makeImage(1, 32);
-    IMG *pixel = makeImage(1, 1, 0x0000FF);
+    Image narrow(1, 32);
+    Image pixel(1, 1, 0x0000FF);
     d->source = pixel;
     d->amplitude = 16;
     d->y = 0;
@@ -246,16 +240,12 @@ TEST(DistY, ColumnsReadSuccessivePhasesAndMoveDown) {
     ASSERT_TRUE(DISTY_draw(d, narrow));
     EXPECT_EQ(litRow(narrow, 0), 24);
     DISTY_delete(&d);
-    IMG_delete(&source);
-    IMG_delete(&destination);
-    IMG_delete(&narrow);
-    IMG_delete(&pixel);
 }
 
 TEST(DistY, ColumnsBeyondTheDestinationAreDropped) {
     // The demo's strip is 512 wide and the screen 256: the right half is left out.
-    IMG *strip = makeImage(512, 16, 0x0F0F0F);
-    IMG *screen = makeImage(256, 256);
+    Image strip(512, 16, 0x0F0F0F);
+    Image screen(256, 256);
     DISTY *d = DISTY_new();
     d->source = strip;
     d->y = 160;
@@ -272,16 +262,14 @@ TEST(DistY, ColumnsBeyondTheDestinationAreDropped) {
     EXPECT_NE(litRow(screen, 11), -1);
     EXPECT_EQ(litRow(screen, 12), -1);
     DISTY_delete(&d);
-    IMG_delete(&strip);
-    IMG_delete(&screen);
 }
 
 // A wave given a period beyond one sine table still reads the table, as the
 // same phases would with the usual period.
 TEST(DistX, ALongerPeriodReadsThePhaseWithinTheTable) {
-    IMG *source = makeImage(5, 40, 0x102030);
-    IMG *longWave = makeImage(64, 40);
-    IMG *usual = makeImage(64, 40);
+    Image source(5, 40, 0x102030);
+    Image longWave(64, 40);
+    Image usual(64, 40);
     DISTX *d = DISTX_new();
     d->source = source;
     d->amplitude = 50;
@@ -293,9 +281,6 @@ TEST(DistX, ALongerPeriodReadsThePhaseWithinTheTable) {
     ASSERT_TRUE(DISTX_draw(d, usual));
     EXPECT_TRUE(samePixels(longWave, usual));
     DISTX_delete(&d);
-    IMG_delete(&source);
-    IMG_delete(&longWave);
-    IMG_delete(&usual);
 }
 
 TEST(DistX, StepAndFailures) {
@@ -310,8 +295,8 @@ TEST(DistX, StepAndFailures) {
     EXPECT_EQ(DISTX_step(nullptr), 0);
     EXPECT_EQ(DISTY_step(nullptr), 0);
 
-    IMG *image = makeImage(8, 8, 0x010101);
-    IMG *copy = makeImage(8, 8, 0x010101);
+    Image image(8, 8, 0x010101);
+    Image copy(8, 8, 0x010101);
     // No source yet, no destination, no record: nothing drawn and the wave untouched.
     x->wave.offset = 5;
     EXPECT_FALSE(DISTX_draw(x, image));
@@ -327,6 +312,4 @@ TEST(DistX, StepAndFailures) {
     DISTX_delete(&x);
     DISTY_delete(&y);
     DISTX_delete(nullptr);
-    IMG_delete(&image);
-    IMG_delete(&copy);
 }

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "image/img.h"
 #include "image/rgb888.h"
-#include "tests/effects/image_fixture.h"
+#include "tests/support/image.h"
 
 namespace {
 constexpr uint32_t A = 0x110000, B = 0x002200, C = 0x000033, D = 0x440044;
@@ -51,12 +51,11 @@ TEST(Raster, NewHasBlackTableAndDrawsOneRandomSpeed) {
 
 TEST(Raster, RowsTakeConsecutiveEntriesCyclically) {
     RASTER *raster = makeAbcd();
-    IMG *image = makeImage(300, 6);  // wider than the table: each row is still one colour
+    Image image(300, 6);  // wider than the table: each row is still one colour
     EXPECT_EQ(RASTER_drawRows(raster, image), 6);
     const uint32_t want[] = {A, B, C, D, A, B};
     for (int32_t y = 0; y < 6; ++y) expectRow(image, y, want[y]);
     RASTER_delete(&raster);
-    IMG_delete(&image);
 }
 
 TEST(Raster, FirstRowComesFromTheIntegerPartOfThePosition) {
@@ -71,23 +70,21 @@ TEST(Raster, FirstRowComesFromTheIntegerPartOfThePosition) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.position);
         RASTER *raster = makeAbcd(c.position);
-        IMG *image = makeImage(3, 2);
+        Image image(3, 2);
         EXPECT_EQ(RASTER_drawRows(raster, image), 2);
         expectRow(image, 0, c.row0);
         expectRow(image, 1, c.row1);
         RASTER_delete(&raster);
-        IMG_delete(&image);
     }
 }
 
 TEST(Raster, ColumnsTakeConsecutiveEntriesCyclically) {
     RASTER *raster = makeAbcd(0x1FFFF);  // 1.99: starts at B
-    IMG *image = makeImage(6, 5);
+    Image image(6, 5);
     EXPECT_EQ(RASTER_drawColumns(raster, image), 6);
     const uint32_t want[] = {B, C, D, A, B, C};
     for (int32_t x = 0; x < 6; ++x) expectColumn(image, x, want[x]);
     RASTER_delete(&raster);
-    IMG_delete(&image);
 }
 
 TEST(Raster, StepWrapsThePositionWithinOneTableLength) {
@@ -126,8 +123,8 @@ TEST(Raster, SetCountGivesAFreshTableAndKeepsTheSpeed) {
 
 TEST(Raster, BadArgumentsChangeNothing) {
     RASTER *raster = makeAbcd(0x10000, 0x10000);
-    IMG *image = makeImage(4, 4, 0x123456);
-    IMG *empty = makeImage(4, 4);
+    Image image(4, 4, 0x123456);
+    Image empty(4, 4);
     uint32_t *kept = empty->pixels;
     empty->pixels = nullptr;
 
@@ -163,8 +160,6 @@ TEST(Raster, BadArgumentsChangeNothing) {
 
     empty->pixels = kept;
     RASTER_delete(&raster);
-    IMG_delete(&image);
-    IMG_delete(&empty);
 }
 
 TEST(Raster, BlendMixesEachChannelByWeight) {
@@ -175,20 +170,18 @@ TEST(Raster, BlendMixesEachChannelByWeight) {
     raster->position = 0x30000;
     for (int32_t weight : {0, 1, 77, 128, 255, 256}) {
         SCOPED_TRACE(weight);
-        IMG *image = makeImage(5, 9);
+        Image image(5, 9);
         for (int32_t p = 0; p < 45; ++p) image->pixels[p] = static_cast<uint32_t>(RANDOM_next30()) & 0xFFFFFF;
         std::vector<uint32_t> before(image->pixels, image->pixels + 45);
         EXPECT_EQ(RASTER_drawRowsBlend(raster, image, weight), 9);
         for (int32_t y = 0; y < 9; ++y)
             for (int32_t x = 0; x < 5; ++x)
                 ASSERT_EQ(image->pixels[y * 5 + x], RGB888_mix(before[y * 5 + x], raster->colors[(3 + y) % 7], weight));
-        IMG_delete(&image);
     }
-    IMG *black = makeImage(1, 1);
+    Image black(1, 1);
     raster->colors[3] = 0xFFFFFF;
     RASTER_drawRowsBlend(raster, black, 128);
     EXPECT_EQ(black->pixels[0], 0x7F7F7Fu);  // the mix truncates
-    IMG_delete(&black);
     RASTER_delete(&raster);
 }
 

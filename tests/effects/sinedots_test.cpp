@@ -11,7 +11,7 @@
 #include "core/wrap.h"
 #include "image/img.h"
 #include "image/imgfx.h"
-#include "tests/effects/image_fixture.h"
+#include "tests/support/image.h"
 
 namespace {
 // One dot whose six phases are given, no steps.
@@ -107,17 +107,16 @@ TEST(SineDots, DotPositionsFollowTheSumOfThreeWaves) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         SINEDOTS *dots = oneDot(c.phaseX, c.phaseY);
-        IMG *image = makeImage(256, 256);
+        Image image(256, 256);
         ASSERT_TRUE(SINEDOTS_draw(dots, image));
         EXPECT_EQ(litPixel(image), (std::pair<int32_t, int32_t>{c.wantX, c.wantY}));
         SINEDOTS_delete(&dots);
-        IMG_delete(&image);
     }
 }
 
 TEST(SineDots, DrawTakesTheImageSizeAndAddsWithSaturation) {
     SINEDOTS *dots = oneDot(0, 0);
-    IMG *image = makeImage(100, 61, 0x20FF10);
+    Image image(100, 61, 0x20FF10);
     ASSERT_TRUE(SINEDOTS_draw(dots, image));
     EXPECT_EQ(dots->width, 100);
     EXPECT_EQ(dots->height, 61);
@@ -141,7 +140,6 @@ TEST(SineDots, DrawTakesTheImageSizeAndAddsWithSaturation) {
     SINEDOTS_drawPlain(dots, image);  // overwrites instead
     EXPECT_EQ(IMG_getPixel(image, 50, 30), 0x400020u);
     SINEDOTS_delete(&dots);
-    IMG_delete(&image);
 }
 
 TEST(SineDots, StepWrapsEachPhaseIntoTheTable) {
@@ -193,8 +191,8 @@ TEST(SineDots, DrawMatchesThePlainRuleOnRandomRecords) {
         SCOPED_TRACE(testing::Message() << "round " << round << " " << size[0] << "x" << size[1] << ", "
                                         << dots->count << " dots of " << std::hex << dots->color);
 
-        IMG *fast = makeImage(size[0], size[1]);
-        IMG *plain = makeImage(size[0], size[1]);
+        Image fast(size[0], size[1]);
+        Image plain(size[0], size[1]);
         for (int32_t p = 0; p < size[0] * size[1]; ++p) {
             // Dark pixels that many dots can build up, and a few with a top byte.
             uint32_t pixel = static_cast<uint32_t>(RANDOM_next30()) & 0x1F3F7F;
@@ -210,8 +208,6 @@ TEST(SineDots, DrawMatchesThePlainRuleOnRandomRecords) {
         referenceWalk(before, plain, [&](int32_t x, int32_t y) { IMG_setPixel(plain, x, y, before.color); });
         ASSERT_EQ(std::memcmp(fast->pixels, plain->pixels, sizeof(uint32_t) * size[0] * size[1]), 0);
         SINEDOTS_delete(&dots);
-        IMG_delete(&fast);
-        IMG_delete(&plain);
     }
 }
 
@@ -222,7 +218,7 @@ TEST(SineDots, FailuresReturnFalseAndChangeNothing) {
         EXPECT_FALSE(SINEDOTS_setCount(dots, count));
         EXPECT_EQ(dots->count, 40);
     }
-    IMG *image = makeImage(64, 32, 0x010203);
+    Image image(64, 32, 0x010203);
     uint32_t *kept = image->pixels;
     image->pixels = nullptr;
     EXPECT_FALSE(SINEDOTS_draw(dots, image));
@@ -239,5 +235,4 @@ TEST(SineDots, FailuresReturnFalseAndChangeNothing) {
     for (int32_t p = 0; p < 64 * 32; ++p) ASSERT_EQ(image->pixels[p], 0x010203u);
     SINEDOTS_delete(&dots);
     SINEDOTS_delete(nullptr);
-    IMG_delete(&image);
 }

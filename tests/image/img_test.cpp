@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/image/test_image.h"
+#include "tests/support/image.h"
 
 namespace {
 // Pixel (x, y) of a source pattern: distinct and never 0 unless asked.
@@ -62,14 +62,14 @@ TEST(Img, NewAndSetSize) {
 
 TEST(Img, PixelAccessClips) {
     Image a(4, 3);
-    EXPECT_TRUE(IMG_setPixel(a.img, 3, 2, 0xABCDEF));
-    EXPECT_EQ(IMG_getPixel(a.img, 3, 2), 0xABCDEFu);
+    EXPECT_TRUE(IMG_setPixel(a, 3, 2, 0xABCDEF));
+    EXPECT_EQ(IMG_getPixel(a, 3, 2), 0xABCDEFu);
     for (auto [x, y] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 3}}) {
-        EXPECT_TRUE(IMG_setPixel(a.img, x, y, 0xFFFFFF));
-        EXPECT_EQ(IMG_getPixel(a.img, x, y), 0u);
+        EXPECT_TRUE(IMG_setPixel(a, x, y, 0xFFFFFF));
+        EXPECT_EQ(IMG_getPixel(a, x, y), 0u);
     }
     Image b(4, 3);
-    b.img->pixels[11] = 0xABCDEF;
+    b->pixels[11] = 0xABCDEF;
     EXPECT_EQ(a.all(), b.all());
     EXPECT_EQ(IMG_getPixel(nullptr, 0, 0), 0u);
     EXPECT_FALSE(IMG_setPixel(nullptr, 0, 0, 1));
@@ -77,33 +77,33 @@ TEST(Img, PixelAccessClips) {
 
 TEST(Img, WholeImagePassesRefuseBadImages) {
     Image a(4, 4, 7), b(4, 5, 9), small(2, 2);
-    EXPECT_FALSE(IMG_copy(a.img, b.img));
+    EXPECT_FALSE(IMG_copy(a, b));
     EXPECT_EQ(b.at(0, 0), 9u);
-    EXPECT_FALSE(IMG_and(b.img, a.img));  // destination smaller than the source
+    EXPECT_FALSE(IMG_and(b, a));  // destination smaller than the source
     EXPECT_EQ(a.at(0, 0), 7u);
-    EXPECT_FALSE(IMG_copy(nullptr, a.img));
+    EXPECT_FALSE(IMG_copy(nullptr, a));
     EXPECT_FALSE(IMG_clear(nullptr, 0));
     EXPECT_FALSE(IMG_addColor(nullptr, 1));
     EXPECT_FALSE(IMG_subColor(nullptr, 1));
     EXPECT_FALSE(IMG_fillRect(nullptr, 0, 0, 1, 1, 1));
-    EXPECT_FALSE(IMG_blit(nullptr, a.img, 0, 0, 0, 0, 1, 1));
-    EXPECT_FALSE(IMG_blit(a.img, nullptr, 0, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(IMG_blit(nullptr, a, 0, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(IMG_blit(a, nullptr, 0, 0, 0, 0, 1, 1));
     EXPECT_FALSE(IMG_drawHLine(nullptr, 0, 0, 1, 1));
-    EXPECT_TRUE(IMG_copy(a.img, a.img));
+    EXPECT_TRUE(IMG_copy(a, a));
     Image c(4, 4, 0x0F0F0F);
-    EXPECT_TRUE(IMG_copy(c.img, a.img));
+    EXPECT_TRUE(IMG_copy(c, a));
     EXPECT_EQ(a.all(), c.all());
     Image d(4, 4, 0x00FF0F);
-    EXPECT_TRUE(IMG_and(d.img, a.img));
+    EXPECT_TRUE(IMG_and(d, a));
     EXPECT_EQ(a.at(3, 3), 0x000F0Fu);
 }
 
 TEST(Img, ChannelPassesSaturateWithoutCarries) {
     Image a(1, 1, 0x90A010);
-    IMG_addColor(a.img, 0x808080);
+    IMG_addColor(a, 0x808080);
     EXPECT_EQ(a.at(0, 0), 0xFFFF90u);
     Image b(1, 1, 0x90A010);
-    IMG_subColor(b.img, 0x808080);
+    IMG_subColor(b, 0x808080);
     EXPECT_EQ(b.at(0, 0), 0x102000u);
 }
 
@@ -116,14 +116,14 @@ TEST(Img, ChannelPassesMatchThePlainRule) {
             Image a(w, h), b(w, h);
             std::vector<uint32_t> original(static_cast<size_t>(w) * h);
             for (auto &p : original) p = rng();
-            std::copy(original.begin(), original.end(), a.img->pixels);
-            std::copy(original.begin(), original.end(), b.img->pixels);
+            std::copy(original.begin(), original.end(), a->pixels);
+            std::copy(original.begin(), original.end(), b->pixels);
             const uint32_t color = rng();
-            IMG_addColor(a.img, color);
-            IMG_subColor(b.img, color);
+            IMG_addColor(a, color);
+            IMG_subColor(b, color);
             for (size_t i = 0; i < original.size(); ++i) {
-                ASSERT_EQ(a.img->pixels[i], addPlain(original[i], color)) << w << "x" << h << " at " << i;
-                ASSERT_EQ(b.img->pixels[i], subPlain(original[i], color)) << w << "x" << h << " at " << i;
+                ASSERT_EQ(a->pixels[i], addPlain(original[i], color)) << w << "x" << h << " at " << i;
+                ASSERT_EQ(b->pixels[i], subPlain(original[i], color)) << w << "x" << h << " at " << i;
             }
         }
     }
@@ -153,10 +153,10 @@ TEST(Img, BlitClipsInTheDocumentedOrder) {
         for (const auto &c : kBlits) {
             SCOPED_TRACE(testing::Message() << c.what << (opaque ? " (opaque)" : ""));
             Image src(20, 10), dst(32, 32, 0xEEEEEE);
-            fillPattern(src.img);
-            src.img->pixels[0] = 0;  // a keyed pixel at the source's corner
+            fillPattern(src);
+            src->pixels[0] = 0;  // a keyed pixel at the source's corner
             auto fn = opaque ? IMG_blitOpaque : IMG_blit;
-            EXPECT_TRUE(fn(src.img, dst.img, c.sx, c.sy, c.dx, c.dy, c.w, c.h));
+            EXPECT_TRUE(fn(src, dst, c.sx, c.sy, c.dx, c.dy, c.w, c.h));
             for (int32_t y = 0; y < 32; ++y)
                 for (int32_t x = 0; x < 32; ++x) {
                     const int32_t col = x - c.firstDstX, row = y - c.firstDstY;
@@ -173,9 +173,9 @@ TEST(Img, BlitClipsInTheDocumentedOrder) {
 
 TEST(Img, BlitKeysOnZero) {
     Image zeros(4, 4), dst(4, 4, 0x555555);
-    IMG_blit(zeros.img, dst.img, 0, 0, 0, 0, 4, 4);
+    IMG_blit(zeros, dst, 0, 0, 0, 0, 4, 4);
     EXPECT_EQ(dst.all(), std::vector<uint32_t>(16, 0x555555));
-    IMG_blitOpaque(zeros.img, dst.img, 0, 0, 0, 0, 4, 4);
+    IMG_blitOpaque(zeros, dst, 0, 0, 0, 0, 4, 4);
     EXPECT_EQ(dst.all(), std::vector<uint32_t>(16, 0));
 }
 
@@ -184,43 +184,43 @@ TEST(Img, OverlappingBlitInOneImageRunsInReadingOrder) {
     // the first source pixel along the diagonal, as a pixel-by-pixel copy does.
     for (bool opaque : {false, true}) {
         Image a(6, 6), want(6, 6);
-        fillPattern(a.img);
-        fillPattern(want.img);
+        fillPattern(a);
+        fillPattern(want);
         for (int32_t row = 0; row < 4; ++row)
             for (int32_t col = 0; col < 4; ++col)
-                want.img->pixels[(row + 1) * 6 + col + 1] = want.img->pixels[row * 6 + col];
-        (opaque ? IMG_blitOpaque : IMG_blit)(a.img, a.img, 0, 0, 1, 1, 4, 4);
+                want->pixels[(row + 1) * 6 + col + 1] = want->pixels[row * 6 + col];
+        (opaque ? IMG_blitOpaque : IMG_blit)(a, a, 0, 0, 1, 1, 4, 4);
         EXPECT_EQ(a.all(), want.all());
     }
 }
 
 TEST(Img, RowAndColumnWrap) {
     Image src(256, 1), dst(256, 2);
-    fillPattern(src.img);
+    fillPattern(src);
     for (int32_t offset : {250, -6, 250 + 256 * 3}) {
         SCOPED_TRACE(offset);
-        IMG_clear(dst.img, 0);
-        EXPECT_TRUE(IMG_blitRowWrap(src.img, dst.img, 0, 1, offset));
+        IMG_clear(dst, 0);
+        EXPECT_TRUE(IMG_blitRowWrap(src, dst, 0, 1, offset));
         for (int32_t i = 0; i < 6; ++i) ASSERT_EQ(dst.at(250 + i, 1), pattern(i, 0));
         for (int32_t i = 6; i < 256; ++i) ASSERT_EQ(dst.at(i - 6, 1), pattern(i, 0));
         for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(dst.at(x, 0), 0u);
     }
     // A source wider than the destination: only the destination's width is used.
     Image wide(10, 1), narrow(4, 1, 0x999999);
-    fillPattern(wide.img);
-    wide.img->pixels[1] = 0;
-    IMG_blitRowWrap(wide.img, narrow.img, 0, 0, 1);
+    fillPattern(wide);
+    wide->pixels[1] = 0;
+    IMG_blitRowWrap(wide, narrow, 0, 0, 1);
     EXPECT_EQ(narrow.all(), (std::vector<uint32_t>{pattern(3, 0), pattern(0, 0), 0x999999, pattern(2, 0)}));
-    EXPECT_FALSE(IMG_blitRowWrap(wide.img, narrow.img, 1, 0, 0));
-    EXPECT_FALSE(IMG_blitRowWrap(wide.img, narrow.img, 0, -1, 0));
+    EXPECT_FALSE(IMG_blitRowWrap(wide, narrow, 1, 0, 0));
+    EXPECT_FALSE(IMG_blitRowWrap(wide, narrow, 0, -1, 0));
 
     Image col(1, 5), target(2, 5);
-    fillPattern(col.img);
-    EXPECT_TRUE(IMG_blitColumnWrap(col.img, target.img, 0, 1, -2));
+    fillPattern(col);
+    EXPECT_TRUE(IMG_blitColumnWrap(col, target, 0, 1, -2));
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(target.at(1, (i + 3) % 5), pattern(0, i));
-    EXPECT_FALSE(IMG_blitColumnWrap(col.img, target.img, 1, 0, 0));
-    EXPECT_FALSE(IMG_blitColumnWrap(col.img, target.img, 0, 2, 0));
-    EXPECT_FALSE(IMG_blitColumnWrap(nullptr, target.img, 0, 0, 0));
+    EXPECT_FALSE(IMG_blitColumnWrap(col, target, 1, 0, 0));
+    EXPECT_FALSE(IMG_blitColumnWrap(col, target, 0, 2, 0));
+    EXPECT_FALSE(IMG_blitColumnWrap(nullptr, target, 0, 0, 0));
 }
 
 struct FillCase {
@@ -241,7 +241,7 @@ TEST(Img, FillRectClips) {
     for (const auto &c : kFills) {
         SCOPED_TRACE(c.what);
         Image a(256, 256);
-        EXPECT_TRUE(IMG_fillRect(a.img, c.x, c.y, c.w, c.h, 0xC0FFEE));
+        EXPECT_TRUE(IMG_fillRect(a, c.x, c.y, c.w, c.h, 0xC0FFEE));
         for (int32_t y = 0; y < 256; ++y)
             for (int32_t x = 0; x < 256; ++x) {
                 const bool inside = x >= c.wantX && x < c.wantX + c.wantW && y >= c.wantY && y < c.wantY + c.wantH;
@@ -267,25 +267,25 @@ TEST(Img, LinesPlotTheErrorAccumulatorPixels) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Image a(8, 8), want(8, 8);
-        for (auto [x, y] : c.pixels) want.img->pixels[y * 8 + x] = 0xFFFFFF;
-        EXPECT_TRUE(IMG_drawLine(a.img, c.x1, c.y1, c.x2, c.y2, 0xFFFFFF));
+        for (auto [x, y] : c.pixels) want->pixels[y * 8 + x] = 0xFFFFFF;
+        EXPECT_TRUE(IMG_drawLine(a, c.x1, c.y1, c.x2, c.y2, 0xFFFFFF));
         EXPECT_EQ(a.all(), want.all());
     }
     Image row(256, 8);
-    IMG_drawLine(row.img, -10, 5, 300, 5, 0x123456);
+    IMG_drawLine(row, -10, 5, 300, 5, 0x123456);
     for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(row.at(x, 5), 0x123456u);
     EXPECT_FALSE(IMG_drawLine(nullptr, 0, 0, 3, 3, 1));
 }
 
 TEST(Img, HorizontalSpan) {
     Image a(256, 4);
-    EXPECT_TRUE(IMG_drawHLine(a.img, 2, 300, -5, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(a, 2, 300, -5, 0xFF));
     for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(a.at(x, 2), 0xFFu);
     Image b(256, 4);
-    EXPECT_TRUE(IMG_drawHLine(b.img, -1, 0, 10, 0xFF));
-    EXPECT_TRUE(IMG_drawHLine(b.img, 4, 0, 10, 0xFF));
-    EXPECT_TRUE(IMG_drawHLine(b.img, 0, 300, 400, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(b, -1, 0, 10, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(b, 4, 0, 10, 0xFF));
+    EXPECT_TRUE(IMG_drawHLine(b, 0, 300, 400, 0xFF));
     EXPECT_EQ(b.all(), std::vector<uint32_t>(256 * 4, 0));
-    EXPECT_TRUE(IMG_drawHLine(b.img, 1, 7, 3, 0xAA));
+    EXPECT_TRUE(IMG_drawHLine(b, 1, 7, 3, 0xAA));
     for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(b.at(x, 1), (x >= 3 && x <= 7) ? 0xAAu : 0u);
 }

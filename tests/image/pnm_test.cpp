@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/image.h"
+
 namespace {
 std::vector<uint8_t> bytes(const std::string &text) { return {text.begin(), text.end()}; }
 
 // Decodes with the bounded entry; the vector's size is the whole buffer.
 IMG *decode(const std::vector<uint8_t> &data) { return IMG_decodePNM(data.data(), data.size()); }
-
-std::vector<uint32_t> pixels(const IMG *img) { return {img->pixels, img->pixels + img->width * img->height}; }
 
 struct Decoded {
     const char *what;
@@ -39,17 +39,15 @@ TEST(Pnm, DecodesEveryEncoding) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        IMG *img = decode(bytes(c.data));
+        Image img(decode(bytes(c.data)));
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->width, c.width);
         EXPECT_EQ(img->height, c.height);
-        EXPECT_EQ(pixels(img), c.pixels);
-        IMG_delete(&img);
+        EXPECT_EQ(img.all(), c.pixels);
         // The trusted entry reads the same pictures the same way.
-        IMG *same = IMG_parsePNM(reinterpret_cast<const uint8_t *>(c.data.c_str()));
+        Image same(IMG_parsePNM(reinterpret_cast<const uint8_t *>(c.data.c_str())));
         ASSERT_NE(same, nullptr);
-        EXPECT_EQ(pixels(same), c.pixels);
-        IMG_delete(&same);
+        EXPECT_EQ(same.all(), c.pixels);
     }
 }
 
@@ -78,13 +76,12 @@ TEST(Pnm, TrustedEntryStopsAtTheLastAnnouncedSample) {
 TEST(Pnm, FullBitmapSetsWhite) {
     std::vector<uint8_t> data = bytes("P4\n256 256\n");
     for (int i = 0; i < 8192; ++i) data.push_back(i % 3 ? 0xFF : 0x00);
-    IMG *img = decode(data);
+    Image img(decode(data));
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 256);
     EXPECT_EQ(img->height, 256);
     for (int i = 0; i < 8192; ++i)
         for (int bit = 0; bit < 8; ++bit) ASSERT_EQ(img->pixels[i * 8 + bit], i % 3 ? 0xFFFFFFu : 0u) << i;
-    IMG_delete(&img);
 }
 
 TEST(Pnm, RefusesBadAndTruncatedInput) {
@@ -141,9 +138,8 @@ TEST(Pnm, RefusesSidesBeyondTheLimitEvenWithTheirData) {
 TEST(Pnm, LargestAcceptedSide) {
     std::vector<uint8_t> data = bytes("P5 16384 1 255\n");
     data.resize(data.size() + 16384, 0x40);
-    IMG *img = decode(data);
+    Image img(decode(data));
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 16384);
     EXPECT_EQ(img->pixels[16383], 0x404040u);
-    IMG_delete(&img);
 }

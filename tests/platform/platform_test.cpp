@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/image.h"
+
 namespace {
 
 class Platform : public testing::Test {
@@ -177,25 +179,23 @@ TEST_F(Platform, FailedWindowCreationLeavesNoBufferToPresentInto) {
     ASSERT_NE(display, nullptr);
     WINDPY_present(display, screen);
     WINDPY_setSize(display, 512, 512);
-    IMG *large = IMG_new();
-    ASSERT_TRUE(IMG_setSize(large, 512, 512));
+    Image large(512, 512);
+    ASSERT_NE(large, nullptr);
     WINDPY_present(display, large);
     EXPECT_EQ(HEADLESS_frames(), 1);
-    IMG_delete(&large);
     delete first;  // no longer the current record, so WINDPY_delete refuses it
 }
 
 TEST_F(Platform, PresentRefusesAnImageOfAnotherSize) {
     open();
-    IMG *small = IMG_new();
-    ASSERT_TRUE(IMG_setSize(small, 256, 255));
+    Image small(256, 255);
+    ASSERT_NE(small, nullptr);
     WINDPY_present(display, small);
     WINDPY_present(display, nullptr);
     WINDPY_present(nullptr, screen);
     EXPECT_EQ(HEADLESS_frames(), 0);
     WINDPY_present(display, screen);
     EXPECT_EQ(HEADLESS_frames(), 1);
-    IMG_delete(&small);
 }
 
 TEST_F(Platform, KeyIsActedOnInTheFrameAfterThePumpDeliveredIt) {

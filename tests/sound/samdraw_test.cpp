@@ -7,6 +7,7 @@
 #include "core/sample.h"
 #include "image/img.h"
 #include "sound/sam.h"
+#include "tests/support/image.h"
 
 namespace {
 
@@ -14,13 +15,11 @@ constexpr uint32_t kBack = 0x000080, kWave = 0xFFFFFF, kMark = 0xF00000;
 
 // A view over a 256 x 256 image and an array of `count` zero items.
 struct View : testing::Test {
-    IMG *image = nullptr;
+    Image image{256, 256};
     SAM *sam = nullptr;
     SAMPLE *a = nullptr;
     SAMDRAW *view = nullptr;
     void SetUp() override {
-        image = IMG_new();
-        IMG_setSize(image, 256, 256);
         sam = SAM_new();
         a = SAMPLE_new();
         view = SAMDRAW_new();
@@ -35,7 +34,6 @@ struct View : testing::Test {
         SAMDRAW_delete(&view);
         SAMPLE_delete(&a);
         SAM_delete(&sam);
-        IMG_delete(&image);
     }
     void resize(int32_t count) {
         SAMPLE_setCount(a, count);

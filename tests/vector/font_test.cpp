@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/cursor.h"
 
 namespace {
@@ -22,7 +22,7 @@ IMG *makeSheet(int32_t width, int32_t height, int32_t cell) {
 
 struct FontFixture : testing::Test {
     FONT *font = FONT_new();
-    Image target = makeImage(64, 32);
+    Image target{64, 32};
     void TearDown() override { FONT_delete(&font); }
 };
 
@@ -34,7 +34,7 @@ constexpr CellCase kCells[] = {
 TEST_F(FontFixture, CodesPickCellsInReadingOrder) {
     font->glyphs = makeSheet(256, 256, 16);
     font->cellWidth = font->cellHeight = 16;
-    font->target = target.get();
+    font->target = target;
     for (const auto &c : kCells) {
         SCOPED_TRACE(c.code);
         font->x = 4;
@@ -42,11 +42,11 @@ TEST_F(FontFixture, CodesPickCellsInReadingOrder) {
         font->character = c.code;
         ASSERT_EQ(FONT_drawChar(font), font);
         EXPECT_EQ(font->x, 20);
-        EXPECT_EQ(pixel(target, 4, 2), static_cast<uint32_t>(c.wantColor));
-        EXPECT_EQ(pixel(target, 19, 17), static_cast<uint32_t>(c.wantColor));
-        EXPECT_EQ(pixel(target, 20, 2), 0u);
-        EXPECT_EQ(pixel(target, 4, 18), 0u);
-        IMG_clear(target.get(), 0);
+        EXPECT_EQ(target.at(4, 2), static_cast<uint32_t>(c.wantColor));
+        EXPECT_EQ(target.at(19, 17), static_cast<uint32_t>(c.wantColor));
+        EXPECT_EQ(target.at(20, 2), 0u);
+        EXPECT_EQ(target.at(4, 18), 0u);
+        IMG_clear(target, 0);
     }
 }
 
@@ -58,24 +58,24 @@ TEST_F(FontFixture, SheetWidthNeedNotBeAMultipleOfTheCell) {
     for (int32_t y = 0; y < 12; ++y)
         for (int32_t x = 0; x < 20; ++x) IMG_setPixel(sheet, x, y, static_cast<uint32_t>(y * 20 + x + 1));
     font->glyphs = sheet;
-    font->target = target.get();
+    font->target = target;
     font->character = 3;
     FONT_drawChar(font);
-    EXPECT_EQ(pixel(target, 0, 0), 19u);
-    EXPECT_EQ(pixel(target, 1, 5), 5u * 20 + 20);
-    EXPECT_EQ(pixel(target, 2, 0), 0u);
+    EXPECT_EQ(target.at(0, 0), 19u);
+    EXPECT_EQ(target.at(1, 5), 5u * 20 + 20);
+    EXPECT_EQ(target.at(2, 0), 0u);
     font->character = 4;
     FONT_drawChar(font);
-    EXPECT_EQ(pixel(target, 6, 0), 6u * 20 + 5);
+    EXPECT_EQ(target.at(6, 0), 6u * 20 + 5);
     EXPECT_EQ(font->x, 12);
 }
 
 TEST_F(FontFixture, DefaultCellsAreSixBySix) {
     font->glyphs = makeSheet(60, 6, 6);
-    font->target = target.get();
+    font->target = target;
     FONT_drawChar(font);
-    EXPECT_EQ(countSet(target), 36);
-    EXPECT_EQ(pixel(target, 5, 5), 1u);
+    EXPECT_EQ(target.countSet(), 36);
+    EXPECT_EQ(target.at(5, 5), 1u);
     EXPECT_EQ(font->x, 6);
 }
 
@@ -92,15 +92,15 @@ constexpr MissCase kMisses[] = {
 TEST_F(FontFixture, CellsOutsideEitherImageAreClippedAndThePenMovesAnyway) {
     font->glyphs = makeSheet(256, 256, 16);
     font->cellWidth = font->cellHeight = 16;
-    font->target = target.get();
+    font->target = target;
     for (const auto &c : kMisses) {
         SCOPED_TRACE(c.why);
-        IMG_clear(target.get(), 0);
+        IMG_clear(target, 0);
         font->x = c.x;
         font->y = c.y;
         font->character = c.code;
         FONT_drawChar(font);
-        EXPECT_EQ(countSet(target), c.wantSet);
+        EXPECT_EQ(target.countSet(), c.wantSet);
         EXPECT_EQ(font->x, c.x + 16);
     }
 }
@@ -112,24 +112,24 @@ TEST_F(FontFixture, ABandFarBelowTheSheetDoesNotWrapBackOntoIt) {
     font->cellWidth = 1 << 17;
     font->cellHeight = 1 << 30;
     font->character = 1 << 17;
-    font->target = target.get();
+    font->target = target;
     EXPECT_EQ(FONT_drawChar(font), font);
-    EXPECT_EQ(countSet(target), 0);
+    EXPECT_EQ(target.countSet(), 0);
     EXPECT_EQ(font->x, 1 << 17);
 }
 
 TEST_F(FontFixture, ZeroGlyphPixelsAreTransparent) {
     font->glyphs = makeSheet(12, 6, 6);
     IMG_setPixel(font->glyphs, 2, 3, 0);
-    IMG_clear(target.get(), 0xABCDEF);
-    font->target = target.get();
+    IMG_clear(target, 0xABCDEF);
+    font->target = target;
     FONT_drawChar(font);
-    EXPECT_EQ(pixel(target, 2, 3), 0xABCDEFu);
-    EXPECT_EQ(pixel(target, 1, 3), 1u);
+    EXPECT_EQ(target.at(2, 3), 0xABCDEFu);
+    EXPECT_EQ(target.at(1, 3), 1u);
 }
 
 TEST_F(FontFixture, MissingGlyphsAreRefusedWithoutMovingThePen) {
-    font->target = target.get();
+    font->target = target;
     EXPECT_EQ(FONT_drawChar(font), nullptr);
     EXPECT_EQ(font->x, 0);
     EXPECT_EQ(FONT_drawChar(nullptr), nullptr);

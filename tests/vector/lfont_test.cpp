@@ -7,7 +7,7 @@
 
 #include "core/list.h"
 #include "core/random.h"
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/obj2d.h"
 #include "vector/seg2d.h"
 #include "vector/vec2d.h"
@@ -27,12 +27,12 @@ LIST *makeGlyphs(const std::map<int, std::string> &strokes, int count = 256) {
 
 struct LfontFixture : testing::Test {
     LFONT *font = LFONT_new();
-    Image target = makeImage(256, 256);
+    Image target{256, 256};
     LIST *glyphs = nullptr;
     void use(LIST *list) {
         glyphs = list;
         font->glyphs = list;
-        font->target = target.get();
+        font->target = target;
     }
     void TearDown() override {
         LFONT_delete(&font);
@@ -49,10 +49,10 @@ TEST_F(LfontFixture, PenAdvancesByTheScaledCell) {
     LFONT_drawChar(font);
     EXPECT_EQ(font->position->x, 32);
     for (int32_t x = 0; x <= 2; ++x) {
-        EXPECT_EQ(pixel(target, x, 5), 0xFFu);
-        EXPECT_EQ(pixel(target, 16 + x, 5), 0xFF00u);
+        EXPECT_EQ(target.at(x, 5), 0xFFu);
+        EXPECT_EQ(target.at(16 + x, 5), 0xFF00u);
     }
-    EXPECT_EQ(countSet(target), 6);
+    EXPECT_EQ(target.countSet(), 6);
 }
 
 struct ScaleCase { int32_t scaleX, scaleY, cell, angle, wantAdvance; int32_t wantPixels[4][2]; const char *why; };
@@ -66,7 +66,7 @@ TEST_F(LfontFixture, GlyphsTakeTheFontsScaleAndAngle) {
     use(makeGlyphs({{'A', "c $FF s 0 0 2 0"}}));
     for (const auto &c : kScales) {
         SCOPED_TRACE(c.why);
-        IMG_clear(target.get(), 0);
+        IMG_clear(target, 0);
         *font->scale = VEC2D{c.scaleX, c.scaleY, 0};
         *font->cellSize = VEC2D{c.cell, c.cell, 0};
         font->angle = c.angle;
@@ -75,7 +75,7 @@ TEST_F(LfontFixture, GlyphsTakeTheFontsScaleAndAngle) {
         LFONT_drawChar(font);
         EXPECT_EQ(font->position->x, 100 + c.wantAdvance);
         EXPECT_EQ(font->position->y, 50);
-        for (const auto &p : c.wantPixels) EXPECT_NE(pixel(target, p[0], p[1]), 0u) << p[0] << "," << p[1];
+        for (const auto &p : c.wantPixels) EXPECT_NE(target.at(p[0], p[1]), 0u) << p[0] << "," << p[1];
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(LfontFixture, CodesOutsideTheListAreRefusedEmptyGlyphsAdvance) {
     font->character = 32;
     EXPECT_EQ(LFONT_drawChar(font), font);
     EXPECT_EQ(font->position->x, 16);
-    EXPECT_EQ(countSet(target), 0);
+    EXPECT_EQ(target.countSet(), 0);
 }
 
 // Glyph k plots one pixel at height k, so column i of the target records the
@@ -108,7 +108,7 @@ struct RecordingFont : LfontFixture {
         std::string codes;
         for (int32_t x = 0; x < 256; ++x)
             for (int32_t code = 0; code < 256; ++code)
-                if (pixel(target, x, code)) codes += static_cast<char>(code);
+                if (target.at(x, code)) codes += static_cast<char>(code);
         return codes;
     }
 };
@@ -148,8 +148,8 @@ TEST_F(LfontFixture, RandomColourTakesOneDrawOfTheGenerator) {
     RANDOM_seed(829760106);
     font->character = 'A';
     ASSERT_EQ(LFONT_drawCharRandomColor(font), font);
-    EXPECT_EQ(pixel(target, 0, 0), static_cast<uint32_t>((r & 0x7F7F7F) + 0x808080));
-    EXPECT_EQ(pixel(target, 0, 0) >> 16, 0x80u);  // 15 bits never reach the red channel
+    EXPECT_EQ(target.at(0, 0), static_cast<uint32_t>((r & 0x7F7F7F) + 0x808080));
+    EXPECT_EQ(target.at(0, 0) >> 16, 0x80u);  // 15 bits never reach the red channel
     font->character = 999;                         // refused: no draw taken
     EXPECT_EQ(LFONT_drawCharRandomColor(font), nullptr);
     EXPECT_EQ(RANDOM_rand15(), next);

@@ -7,7 +7,7 @@
 #include "core/list.h"
 #include "core/random.h"
 #include "core/sine.h"
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/lfont.h"
 #include "vector/obj2d.h"
 #include "vector/vec2d.h"
@@ -18,16 +18,16 @@ namespace {
 struct LogoFixture : testing::Test {
     LOGOFLY *logo = LOGOFLY_new();
     LFONT *font = LFONT_new();
-    Image target = makeImage(256, 256);
+    Image target{256, 256};
     LIST *glyphs = nullptr;
     void SetUp() override {
         std::string text;
         for (int code = 0; code < 128; ++code) text += "{ s 0 0 0 0 }\n";
         glyphs = OBJ2D_parse(text.c_str());
         font->glyphs = glyphs;
-        font->target = target.get();
+        font->target = target;
         logo->font = font;
-        logo->target = target.get();
+        logo->target = target;
         logo->color = 0x00FF80;
         logo->y = 200;
         logo->x = 10;
@@ -40,7 +40,7 @@ struct LogoFixture : testing::Test {
     // The row of the letter drawn in column x, or -1.
     int32_t rowAt(int32_t x) const {
         for (int32_t y = 0; y < 256; ++y)
-            if (pixel(target, x, y)) return y;
+            if (target.at(x, y)) return y;
         return -1;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(LogoFixture, LettersRiseOnTheWavesPositiveHalf) {
     struct { int32_t phase, step; } cases[] = {{0, 8}, {256, 8}, {500, 8}, {506, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " step " << c.step);
-        IMG_clear(target.get(), 0);
+        IMG_clear(target, 0);
         logo->phase = c.phase;
         logo->phaseStep = c.step;
         logo->amplitude = 100;
@@ -59,18 +59,18 @@ TEST_F(LogoFixture, LettersRiseOnTheWavesPositiveHalf) {
         for (int32_t k = 0; k < 4; ++k) {
             const int32_t p = (c.phase + k * c.step) & 511;
             EXPECT_EQ(rowAt(10 + 16 * k), 200 - ((SINE_table[p] * 100) >> 15)) << k;
-            EXPECT_EQ(pixel(target, 10 + 16 * k, rowAt(10 + 16 * k)), 0x00FF80u);
+            EXPECT_EQ(target.at(10 + 16 * k, rowAt(10 + 16 * k)), 0x00FF80u);
         }
         EXPECT_EQ(logo->phase, c.phase);  // drawing leaves the phase alone
         EXPECT_EQ(font->angle, 0);
         EXPECT_EQ(font->scale->x, 1);
     }
     logo->phase = 256;
-    IMG_clear(target.get(), 0);
+    IMG_clear(target, 0);
     LOGOFLY_draw(logo);
     EXPECT_EQ(rowAt(10), 101);  // 200 - 99: the peak is 32766, one short of full
     logo->phase = 0;
-    IMG_clear(target.get(), 0);
+    IMG_clear(target, 0);
     LOGOFLY_draw(logo);
     EXPECT_EQ(rowAt(10), 200);
 }
@@ -100,7 +100,7 @@ TEST_F(LogoFixture, MissingPartsAreRefused) {
     logo->text = "PLOV";
     logo->target = nullptr;
     EXPECT_EQ(LOGOFLY_draw(logo), nullptr);
-    EXPECT_EQ(countSet(target), 0);
+    EXPECT_EQ(target.countSet(), 0);
     EXPECT_EQ(LOGOFLY_step(nullptr), nullptr);
 }
 

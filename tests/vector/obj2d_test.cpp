@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/list.h"
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/seg2d.h"
 #include "vector/vec2d.h"
 
@@ -189,10 +189,10 @@ TEST(Obj2d, DrawScalesRotatesThenMoves) {
     Object object = makeObject({{0, 0, 8, 0, 0xFFFFFF}});
     object->scale->x = -1;
     *object->position = VEC2D{100, 50, 0};
-    Image image = makeImage(256, 256);
-    ASSERT_TRUE(OBJ2D_draw(object.get(), image.get()));
-    for (int32_t x = 92; x <= 100; ++x) EXPECT_EQ(pixel(image, x, 50), 0xFFFFFFu) << x;
-    EXPECT_EQ(countSet(image), 9);
+    Image image(256, 256);
+    ASSERT_TRUE(OBJ2D_draw(object.get(), image));
+    for (int32_t x = 92; x <= 100; ++x) EXPECT_EQ(image.at(x, 50), 0xFFFFFFu) << x;
+    EXPECT_EQ(image.countSet(), 9);
     const SEG2D *stored = static_cast<SEG2D *>(object->segments->items[0]);
     EXPECT_EQ(stored->end->x, 8);  // the stored geometry is untouched
     EXPECT_FALSE(OBJ2D_draw(object.get(), nullptr));
@@ -215,8 +215,8 @@ TEST(Obj2d, DrawMatchesTheSegmentSteps) {
         *object->scale = VEC2D{factor(rng), factor(rng), 0};
         *object->position = VEC2D{place(rng), place(rng), 0};
         object->angle = round % 5 == 0 ? 0 : angle(rng);
-        Image fast = makeImage(256, 256), plain = makeImage(256, 256);
-        OBJ2D_draw(object.get(), fast.get());
+        Image fast(256, 256), plain(256, 256);
+        OBJ2D_draw(object.get(), fast);
         for (int32_t i = object->segments->count - 1; i >= 0; --i) {
             VEC2D start, end;
             SEG2D scratch{&start, &end};
@@ -224,7 +224,7 @@ TEST(Obj2d, DrawMatchesTheSegmentSteps) {
             SEG2D_scaleBy(&scratch, object->scale);
             SEG2D_rotate(&scratch, object->angle);
             SEG2D_translate(&scratch, object->position);
-            SEG2D_draw(&scratch, plain.get());
+            SEG2D_draw(&scratch, plain);
         }
         ASSERT_EQ(std::memcmp(fast->pixels, plain->pixels, 256 * 256 * 4), 0) << "round " << round;
     }

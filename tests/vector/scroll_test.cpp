@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/cursor.h"
 #include "vector/font.h"
 
@@ -23,7 +23,7 @@ IMG *makeSheet() {
 struct ScrollFixture : testing::Test {
     SCROLL *scroll = SCROLL_new();
     FONT *font = FONT_new();
-    Image strip = makeImage(512, 16);
+    Image strip{512, 16};
     void SetUp() override {
         font->glyphs = makeSheet();
         font->cellWidth = font->cellHeight = 16;
@@ -41,7 +41,7 @@ TEST_F(ScrollFixture, SetTextTakesSizesFromTargetAndFont) {
     scroll->offset = 7;
     scroll->x = 9;
     font->reserved1 = 42;
-    ASSERT_EQ(SCROLL_setText(scroll, "HELLO", font, strip.get()), scroll);
+    ASSERT_EQ(SCROLL_setText(scroll, "HELLO", font, strip), scroll);
     EXPECT_EQ(scroll->width, 512);
     EXPECT_EQ(scroll->height, 16);
     EXPECT_EQ(scroll->reserved1, 42);
@@ -56,11 +56,11 @@ TEST_F(ScrollFixture, EmptyTextsAndMissingPartsAreRefused) {
     EXPECT_EQ(SCROLL_draw(scroll), nullptr);  // no text before SCROLL_setText
     EXPECT_EQ(SCROLL_step(scroll), nullptr);
     CURSOR *before = scroll->cursor;
-    EXPECT_EQ(SCROLL_setText(scroll, "", font, strip.get()), nullptr);
-    EXPECT_EQ(SCROLL_setText(scroll, "X", nullptr, strip.get()), nullptr);
+    EXPECT_EQ(SCROLL_setText(scroll, "", font, strip), nullptr);
+    EXPECT_EQ(SCROLL_setText(scroll, "X", nullptr, strip), nullptr);
     EXPECT_EQ(scroll->cursor, before);
     EXPECT_EQ(scroll->text, nullptr);
-    ASSERT_TRUE(SCROLL_setText(scroll, "X", font, strip.get()));
+    ASSERT_TRUE(SCROLL_setText(scroll, "X", font, strip));
     font->cellWidth = 0;  // a cell without width cannot be stepped through
     EXPECT_EQ(SCROLL_step(scroll), nullptr);
     EXPECT_EQ(SCROLL_draw(scroll), nullptr);
@@ -80,7 +80,7 @@ constexpr StepCase kSteps[] = {
 TEST_F(ScrollFixture, StepCarriesWholeCellsIntoTheCursor) {
     for (const auto &c : kSteps) {
         SCOPED_TRACE(c.why);
-        ASSERT_TRUE(SCROLL_setText(scroll, "0123456789", font, strip.get()));
+        ASSERT_TRUE(SCROLL_setText(scroll, "0123456789", font, strip));
         scroll->offset = 0;
         scroll->speed = c.speed;
         for (int i = 0; i < c.steps; ++i) ASSERT_TRUE(SCROLL_step(scroll));
@@ -91,7 +91,7 @@ TEST_F(ScrollFixture, StepCarriesWholeCellsIntoTheCursor) {
 
 TEST_F(ScrollFixture, DrawCoversTheWidthAndWrapsWithoutAGap) {
     // 'B' (66), a byte that is negative when signed (draws nothing), 'C' (67).
-    ASSERT_TRUE(SCROLL_setText(scroll, "B\xC1" "C", font, strip.get()));
+    ASSERT_TRUE(SCROLL_setText(scroll, "B\xC1" "C", font, strip));
     scroll->speed = 5;
     SCROLL_step(scroll);
     SCROLL_step(scroll);
@@ -102,15 +102,15 @@ TEST_F(ScrollFixture, DrawCoversTheWidthAndWrapsWithoutAGap) {
     const uint32_t sequence[] = {0, 67, 66};  // from the cursor on: \xC1, C, B, \xC1, ...
     for (int32_t x = 0; x < 512; ++x) {
         const uint32_t want = sequence[((x + 4) / 16) % 3];
-        ASSERT_EQ(pixel(strip, x, 0), want) << x;
-        ASSERT_EQ(pixel(strip, x, 15), want) << x;
+        ASSERT_EQ(strip.at(x, 0), want) << x;
+        ASSERT_EQ(strip.at(x, 15), want) << x;
     }
     EXPECT_EQ(font->x, -4 + 34 * 16);  // 512 / 16 + 2 characters
-    EXPECT_EQ(font->target, strip.get());
+    EXPECT_EQ(font->target, strip);
     EXPECT_EQ(scroll->cursor->position, 1);
     // Drawing again without a step gives the same picture.
-    Image again = makeImage(512, 16);
-    scroll->target = again.get();
+    Image again(512, 16);
+    scroll->target = again;
     SCROLL_draw(scroll);
     EXPECT_EQ(std::memcmp(strip->pixels, again->pixels, 512 * 16 * 4), 0);
 }

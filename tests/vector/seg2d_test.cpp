@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 #include "vector/vec2d.h"
 
 namespace {
@@ -23,19 +23,19 @@ Segment makeSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t col
 
 TEST(Seg2d, DefaultSegmentDrawsItsTwoPixelsWhite) {
     Segment segment(SEG2D_new());
-    Image image = makeImage(4, 4);
-    ASSERT_TRUE(SEG2D_draw(segment.get(), image.get()));
-    EXPECT_EQ(pixel(image, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(pixel(image, 1, 1), 0xFFFFFFu);
-    EXPECT_EQ(countSet(image), 2);
+    Image image(4, 4);
+    ASSERT_TRUE(SEG2D_draw(segment.get(), image));
+    EXPECT_EQ(image.at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(image.at(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(image.countSet(), 2);
 }
 
 TEST(Seg2d, DrawsInTheStartColour) {
     Segment segment = makeSegment(1, 2, 5, 2, 0x102030);
-    Image image = makeImage(8, 4);
-    SEG2D_draw(segment.get(), image.get());
-    for (int32_t x = 1; x <= 5; ++x) EXPECT_EQ(pixel(image, x, 2), 0x102030u) << x;
-    EXPECT_EQ(countSet(image), 5);
+    Image image(8, 4);
+    SEG2D_draw(segment.get(), image);
+    for (int32_t x = 1; x <= 5; ++x) EXPECT_EQ(image.at(x, 2), 0x102030u) << x;
+    EXPECT_EQ(image.countSet(), 5);
 }
 
 TEST(Seg2d, TransformsMoveBothEndsAndKeepColours) {
@@ -70,12 +70,12 @@ TEST(Seg2d, CopiesAreValuesNotReferences) {
 
 TEST(Seg2d, DrawTransformedLeavesTheSegmentAlone) {
     Segment segment = makeSegment(0, 0, 4, 0, 0x00FF00);
-    Image image = makeImage(16, 16);
+    Image image(16, 16);
     const VEC2D offset{8, 2, 0};
-    ASSERT_TRUE(SEG2D_drawTransformed(segment.get(), 256, &offset, image.get()));
+    ASSERT_TRUE(SEG2D_drawTransformed(segment.get(), 256, &offset, image));
     // (4, 0) turned a quarter clockwise is (0, 3) after the floor.
-    for (int32_t y = 2; y <= 5; ++y) EXPECT_EQ(pixel(image, 8, y), 0x00FF00u) << y;
-    EXPECT_EQ(countSet(image), 4);
+    for (int32_t y = 2; y <= 5; ++y) EXPECT_EQ(image.at(8, y), 0x00FF00u) << y;
+    EXPECT_EQ(image.countSet(), 4);
     EXPECT_EQ(segment->end->x, 4);
     EXPECT_EQ(segment->end->y, 0);
 }

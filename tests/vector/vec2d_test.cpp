@@ -6,7 +6,7 @@
 #include <random>
 
 #include "core/sine.h"
-#include "tests/vector/image_fixture.h"
+#include "tests/support/image.h"
 
 namespace {
 
@@ -97,11 +97,11 @@ TEST(Vec2d, RefusalsPrintTheReportAndChangeNothing) {
 }
 
 TEST(Vec2d, PlotRotatedLeavesTheVectorAlone) {
-    Image image = makeImage(32, 32);
+    Image image(32, 32);
     VEC2D v{10, 0, 0xABCDEF}, offset{5, 5, 0};
-    EXPECT_TRUE(VEC2D_plotRotated(&v, 256, &offset, image.get()));
-    EXPECT_EQ(pixel(image, 5, 14), 0xABCDEFu);
-    EXPECT_EQ(countSet(image), 1);
+    EXPECT_TRUE(VEC2D_plotRotated(&v, 256, &offset, image));
+    EXPECT_EQ(image.at(5, 14), 0xABCDEFu);
+    EXPECT_EQ(image.countSet(), 1);
     EXPECT_EQ(v.x, 10);
     EXPECT_EQ(v.y, 0);
 }
