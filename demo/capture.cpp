@@ -45,6 +45,10 @@ const char kHelp[] =
     "                      each looping start restarts its second from the first sample;\n"
     "                      silence before the first start and after a stop;\n"
     "                      at most about 13.5 hours (the limit of a WAV file)\n"
+    "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
+    "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
+    "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
+    "                      bitmap, blue first, and of the 16-bit little-endian samples\n"
     "  --help              this text\n"
     "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
@@ -65,6 +69,8 @@ struct Capture {
     int32_t  every = 1;
     std::set<int32_t> frameList;
     std::string wavPath;
+    std::string hashPath;
+    FILE    *hashFile = nullptr;
     std::vector<SoundEvent> sound;
     bool     failed = false;
 };
@@ -156,6 +162,14 @@ uint32_t parseSeconds(const std::string &text) {
     return static_cast<uint32_t>(seconds * 1000.0 + 0.5);
 }
 
+// FNV-1a, 64 bits, one byte at a time: the same value on every machine.
+constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+
+uint64_t fnv1a(uint64_t hash, const uint8_t *data, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
+    return hash;
+}
+
 bool writePng(const std::string &path, const uint8_t *bits, int32_t width, int32_t height) {
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -245,6 +259,9 @@ bool writeWav(const std::string &path, const std::vector<int16_t> &samples) {
 
 void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) {
     Capture &c = capture();
+    if (c.hashFile)
+        std::fprintf(c.hashFile, "%d %016llx\n", static_cast<int>(frame),
+                     static_cast<unsigned long long>(fnv1a(kFnvStart, bits, static_cast<size_t>(width) * height * 3)));
     if (!c.pngDir.empty()) {
         const bool chosen = c.frameList.empty() ? frame % c.every == 0 : c.frameList.count(frame) > 0;
         if (chosen) {
@@ -276,6 +293,22 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop) {
 // Also runs on the show's own exits, whose status 0 must not hide a lost output.
 void writeOutputs() {
     Capture &c = capture();
+    if (c.hashFile) {
+        const std::vector<int16_t> samples = renderSound(c.sound, HEADLESS_now());
+        uint64_t hash = kFnvStart;
+        for (int16_t sample : samples) {
+            const uint8_t bytes[2] = {static_cast<uint8_t>(sample), static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8)};
+            hash = fnv1a(hash, bytes, 2);
+        }
+        std::fprintf(c.hashFile, "sound %llu %016llx\n", static_cast<unsigned long long>(samples.size()),
+                     static_cast<unsigned long long>(hash));
+        const bool written = !std::ferror(c.hashFile);
+        if (std::fclose(c.hashFile) != 0 || !written) {
+            std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.hashPath.c_str());
+            c.failed = true;
+        }
+        c.hashFile = nullptr;
+    }
     if (!c.wavPath.empty()) {
         // Past about 13.5 hours of sound the 32-bit sizes in the header would wrap.
         if (sampleAt(HEADLESS_now()) * 2 > kWavMaxData) {
@@ -302,7 +335,8 @@ int main(int argc, char **argv) {
             return 0;
         }
         static const std::set<std::string> kValued = {"--frames", "--seconds", "--keys", "--pointer", "--close",
-                                                      "--png-dir", "--every", "--frame-list", "--wav"};
+                                                      "--png-dir", "--every", "--frame-list", "--wav",
+                                                      "--frame-hashes"};
         if (kValued.count(option) == 0) badOption("unknown option '" + option + "'");
         if (i + 1 >= argc) badOption("missing value for " + option);
         const std::string value = argv[++i];
@@ -316,9 +350,17 @@ int main(int argc, char **argv) {
         else if (option == "--frame-list") {
             for (const std::string &frame : split(value, ',')) c.frameList.insert(intOption(option, frame, 1, INT32_MAX));
         }
+        else if (option == "--frame-hashes") c.hashPath = value;
         else c.wavPath = value;
     }
     if (framesGiven && c.secondsGiven) badOption("give --frames or --seconds, not both");
+    if (!c.hashPath.empty()) {
+        c.hashFile = std::fopen(c.hashPath.c_str(), "w");
+        if (!c.hashFile) {
+            std::fprintf(stderr, "plovdemo-capture: cannot write %s: %s\n", c.hashPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
 
     HEADLESS_setFrameHook(onFrame);
     HEADLESS_setSoundHook(onSound);
