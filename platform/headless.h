@@ -1,6 +1,6 @@
 // headless.h -- controls of the headless host: virtual clock, scripted input by
 // frame, recorded output. The screen is 1280x1024 and the window has a 4-pixel
-// sizing frame and a 20-pixel caption, so centring arithmetic is exercised.
+// sizing border and a 20-pixel caption, so centring arithmetic is exercised.
 // The program's own moves queue no size message; script entries for frame N
 // take effect when the N-th present has happened.
 #pragma once

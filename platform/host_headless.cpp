@@ -14,8 +14,8 @@ namespace {
 
 constexpr int32_t kScreenWidth  = 1280;
 constexpr int32_t kScreenHeight = 1024;
-constexpr int32_t kFrameWidth   = 4;   // sizing frame, each side
-constexpr int32_t kFrameHeight  = 4;
+constexpr int32_t kBorderWidth  = 4;   // sizing border, each side
+constexpr int32_t kBorderHeight = 4;
 constexpr int32_t kCaption      = 20;  // caption bar above the client area
 
 enum ScriptKind { kKey, kPointer, kClose };
@@ -128,8 +128,8 @@ bool HOST_windowRect(HOST_RECT *outer) {
 bool HOST_clientRect(HOST_RECT *client) {
     const Headless &h = state();
     if (!h.window || !client) return false;
-    int32_t width  = (h.outer.right - h.outer.left) - 2 * kFrameWidth;
-    int32_t height = (h.outer.bottom - h.outer.top) - 2 * kFrameHeight - kCaption;
+    int32_t width  = (h.outer.right - h.outer.left) - 2 * kBorderWidth;
+    int32_t height = (h.outer.bottom - h.outer.top) - 2 * kBorderHeight - kCaption;
     *client = {0, 0, std::max(width, 0), std::max(height, 0)};
     return true;
 }
@@ -139,9 +139,9 @@ void HOST_screenSize(int32_t *width, int32_t *height) {
     if (height) *height = kScreenHeight;
 }
 
-void HOST_frameSize(int32_t *width, int32_t *height) {
-    if (width) *width = kFrameWidth;
-    if (height) *height = kFrameHeight;
+void HOST_borderSize(int32_t *width, int32_t *height) {
+    if (width) *width = kBorderWidth;
+    if (height) *height = kBorderHeight;
 }
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
@@ -151,12 +151,6 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     h.queue.pop_front();
     return true;
 }
-
-int32_t HOST_defaultProc(const HOST_MESSAGE *) { return 0; }
-
-void HOST_postQuit(int32_t) {}
-
-int32_t HOST_mapVirtualKey(int32_t code) { return HOST_keyCharacter(code); }
 
 void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     Headless &h = state();

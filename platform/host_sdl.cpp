@@ -240,9 +240,9 @@ void HOST_screenSize(int32_t *width, int32_t *height) {
     if (height) *height = bounds.h;
 }
 
-// The frame as WINPTR reads it: the client area starts one frame width right
-// of the outer left edge and ends one frame height above the outer bottom.
-void HOST_frameSize(int32_t *width, int32_t *height) {
+// The border as WINPTR reads it: the client area starts one border width right
+// of the outer left edge and ends one border height above the outer bottom.
+void HOST_borderSize(int32_t *width, int32_t *height) {
     Borders b = borders();
     if (width) *width = b.left;
     if (height) *height = b.bottom;
@@ -283,12 +283,6 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     }
     return false;
 }
-
-int32_t HOST_defaultProc(const HOST_MESSAGE *) { return 0; }
-
-void HOST_postQuit(int32_t) {}
-
-int32_t HOST_mapVirtualKey(int32_t code) { return HOST_keyCharacter(code); }
 
 void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     if (!sdl.renderer || !bits || width <= 0 || height <= 0) return;

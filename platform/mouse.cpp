@@ -14,7 +14,7 @@ void report() { if (kReport) std::fputs("MOUSE error\n", stdout); }
 }  // namespace
 
 MOUSE *MOUSE_new() {
-    if (!WINDPY_window) { report(); return nullptr; }
+    if (!WINDPY_hasWindow) { report(); return nullptr; }
     MOUSE *mouse = new (std::nothrow) MOUSE{};
     if (!mouse) report();
     return mouse;

@@ -12,7 +12,7 @@
 #include <immintrin.h>
 #endif
 
-bool    WINDPY_window  = false;
+bool    WINDPY_hasWindow = false;
 WINDPY *WINDPY_current = nullptr;
 
 namespace {
@@ -70,7 +70,7 @@ void WINDPY_convert(const uint32_t *pixels, int32_t width, int32_t height, uint8
 }
 
 WINDPY *WINDPY_new() {
-    WINDPY_window = false;
+    WINDPY_hasWindow = false;
     WINDPY *display = new (std::nothrow) WINDPY{};
     if (!display) { report(); return nullptr; }
     WINDPY_current = display;
@@ -80,7 +80,7 @@ WINDPY *WINDPY_new() {
 
 void WINDPY_delete(WINDPY **display) {
     if (!display || !*display || *display != WINDPY_current) { report(); return; }
-    WINDPY_window = false;
+    WINDPY_hasWindow = false;
     WINDPY_current = nullptr;
     delete[] buffer;
     buffer = nullptr;
@@ -96,9 +96,9 @@ void WINDPY_setSize(WINDPY *display, int32_t width, int32_t height) {
     // a present of the new size cannot write past an older, smaller buffer.
     delete[] buffer;
     buffer = nullptr;
-    if (!WINDPY_window) {
+    if (!WINDPY_hasWindow) {
         if (!HOST_createWindow(kTitle, 0, 0, width, height)) { report(); return; }
-        WINDPY_window = true;
+        WINDPY_hasWindow = true;
     }
     HOST_RECT outer{}, client{};
     if (!HOST_windowRect(&outer) || !HOST_clientRect(&client)) { report(); return; }

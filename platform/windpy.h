@@ -12,7 +12,7 @@ struct WINDPY {
 };
 
 // Shared with WINMAIN and WINPTR: there is only ever one window.
-extern bool    WINDPY_window;   // the window has been created
+extern bool    WINDPY_hasWindow;  // the window has been created
 extern WINDPY *WINDPY_current;  // the record WINDPY_new made; the only one accepted
 
 WINDPY *WINDPY_new();                          // creates the window at 256x256; null when memory runs out

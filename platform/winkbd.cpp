@@ -40,7 +40,7 @@ int32_t WINKBD_poll(WINKBD *keyboard) {
     if (WINKBD_pendingKey == 0) return 0;
     // Taken as a signed byte: codes 128..255 reach the mapping negative and give 0.
     int32_t code = static_cast<int8_t>(WINKBD_pendingKey);
-    uint8_t character = static_cast<uint8_t>(HOST_mapVirtualKey(code) & 0xFF);
+    uint8_t character = static_cast<uint8_t>(HOST_keyCharacter(code) & 0xFF);
     keyboard->keyBuffer[0] = character;
     WINKBD_pendingKey = 0;
     return character;

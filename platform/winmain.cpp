@@ -20,7 +20,6 @@ int32_t WINMAIN_windowProc(const HOST_MESSAGE *message) {
     if (!message) return 0;
     switch (message->type) {
     case HOST_MSG_DESTROY:
-        HOST_postQuit(0);
         std::exit(0);
     case HOST_MSG_SIZE:
         // WINDPY_setSize moves the existing window; the host delivers no size
@@ -33,7 +32,7 @@ int32_t WINMAIN_windowProc(const HOST_MESSAGE *message) {
     default:
         break;
     }
-    return HOST_defaultProc(message);
+    return 0;
 }
 
 int32_t WINMAIN_pumpMessage() {

@@ -15,7 +15,7 @@ WINPTR *current = nullptr;  // the one record of the process
 }  // namespace
 
 WINPTR *WINPTR_new() {
-    if (!WINDPY_window) { report(); return nullptr; }
+    if (!WINDPY_hasWindow) { report(); return nullptr; }
     if (!current) {
         current = new (std::nothrow) WINPTR{};
         if (!current) { report(); return nullptr; }
@@ -38,13 +38,13 @@ void WINPTR_read(WINPTR *pointer) {
     if (!HOST_pointerPosition(&screenX, &screenY)) return;
     pointer->screenX = screenX;
     pointer->screenY = screenY;
-    int32_t frameWidth = 0, frameHeight = 0;
-    HOST_frameSize(&frameWidth, &frameHeight);
+    int32_t borderWidth = 0, borderHeight = 0;
+    HOST_borderSize(&borderWidth, &borderHeight);
     HOST_RECT outer{}, client{};
     HOST_windowRect(&outer);
     HOST_clientRect(&client);
-    // Assumes the client area starts one frame width right of the outer left
-    // edge and ends one frame height above the outer bottom edge.
-    pointer->windowX = screenX - (outer.left + frameWidth);
-    pointer->windowY = screenY - (outer.bottom - frameHeight - client.bottom);
+    // Assumes the client area starts one border width right of the outer left
+    // edge and ends one border height above the outer bottom edge.
+    pointer->windowX = screenX - (outer.left + borderWidth);
+    pointer->windowY = screenY - (outer.bottom - borderHeight - client.bottom);
 }
