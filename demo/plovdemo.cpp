@@ -204,23 +204,11 @@ int32_t randomStep() {
     return magnitude * sign;
 }
 
-// The frame skeleton every scene shares. The counter runs from first down to
-// last, both included, and is handed to the scene's drawing as its phase.
-template <typename DrawFrame>
-void runFrames(int32_t first, int32_t last, DrawFrame drawFrame) {
-    for (int32_t n = first; n >= last; --n) {
-        FPS_beginFrame(framePacer);
-        drawFrame(n);
-        WINKBD_poll(keyboard);
-        PLOVDEMO_handleKey(keyboard);
-        if (skipRequested) {
-            // The frame that saw space is neither counted nor slept out.
-            skipRequested = 0;
-            return;
-        }
-        FPS_endFrame(framePacer);
-        FPS_sleep(framePacer);
-    }
+// Runs a scene's frames through the skeleton: the counter from first down to
+// last, both included, until space ends the scene.
+void runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t)) {
+    for (int32_t n = first; n >= last; --n)
+        if (!PLOVDEMO_runFrame(drawFrame, n)) return;
 }
 
 SAMPLE *newTone(int32_t count) {
@@ -324,6 +312,21 @@ void PLOVDEMO_pause() {
         WINKBD_poll(keyboard);
         PLOVDEMO_handleKey(keyboard);
     }
+}
+
+bool PLOVDEMO_runFrame(void (*drawFrame)(int32_t), int32_t n) {
+    FPS_beginFrame(framePacer);
+    drawFrame(n);
+    WINKBD_poll(keyboard);
+    PLOVDEMO_handleKey(keyboard);
+    if (skipRequested) {
+        // The frame that saw space is neither counted nor slept out.
+        skipRequested = 0;
+        return false;
+    }
+    FPS_endFrame(framePacer);
+    FPS_sleep(framePacer);
+    return true;
 }
 
 // ---- start-up --------------------------------------------------------------
@@ -547,8 +550,7 @@ void PLOVDEMO_drawScroller() {
     DISTY_step(waveY);
 }
 
-void PLOVDEMO_mainScene() {
-    currentScene = sceneMain;
+void PLOVDEMO_startMainScene() {
     fadeStep = static_cast<uint32_t>((RANDOM_rand15() & 63) + 64) * 0x010101u;
     glowOn = 0;
     blurOn = 0;
@@ -576,32 +578,36 @@ void PLOVDEMO_mainScene() {
 
     PLOVDEMO_startMusic();
     PLOVDEMO_fadeOut();
+}
 
-    runFrames(mainSceneFrames, 1, [](int32_t n) {
-        if (rastersOn) PLOVDEMO_drawRasters();
-        if (scrollerOn) PLOVDEMO_drawScroller();
-        SINEDOTS_step(sineDots);
-        SINEDOTS_draw(sineDots, screen);
-        if (iconFont) {
-            iconFont->character = iconIndex;
-            iconFont->angle = n;
-            setVec(iconFont->scale, 4, 4);
-            setVec(iconFont->position, 128, 42);
-            LFONT_drawCharRandomColor(iconFont);
-        }
-        PLOVDEMO_drawPointer();
-        PLOVDEMO_drawRate();
-        PLOVDEMO_drawTitle();
-        PLOVDEMO_present();
-    });
+void PLOVDEMO_mainFrame(int32_t n) {
+    if (rastersOn) PLOVDEMO_drawRasters();
+    if (scrollerOn) PLOVDEMO_drawScroller();
+    SINEDOTS_step(sineDots);
+    SINEDOTS_draw(sineDots, screen);
+    if (iconFont) {
+        iconFont->character = iconIndex;
+        iconFont->angle = n;
+        setVec(iconFont->scale, 4, 4);
+        setVec(iconFont->position, 128, 42);
+        LFONT_drawCharRandomColor(iconFont);
+    }
+    PLOVDEMO_drawPointer();
+    PLOVDEMO_drawRate();
+    PLOVDEMO_drawTitle();
+    PLOVDEMO_present();
+}
 
+void PLOVDEMO_mainScene() {
+    currentScene = sceneMain;
+    PLOVDEMO_startMainScene();
+    runFrames(mainSceneFrames, 1, PLOVDEMO_mainFrame);
     SINEDOTS_delete(&sineDots);
 }
 
 // ---- ball scene ------------------------------------------------------------
 
-void PLOVDEMO_ballScene() {
-    currentScene = sceneBall;
+void PLOVDEMO_startBallScene() {
     IMG_clear(screen, static_cast<uint32_t>(RANDOM_next30()) & 0x1F1F1Fu);
     fadeStep = static_cast<uint32_t>((RANDOM_rand15() & 15) + 8) * 0x010101u;
     blurOn = 0;
@@ -618,30 +624,36 @@ void PLOVDEMO_ballScene() {
         }
     }
     PLOVDEMO_startMusic();
+}
 
-    runFrames(ballSceneFrames, 1, [](int32_t n) {
-        const uint32_t color = static_cast<uint32_t>(RANDOM_next30()) & 0x7F7F7Fu;
-        const int32_t x = RANDOM_next30() % width;
-        const int32_t y = RANDOM_next30() % height;
-        const int32_t radius = (RANDOM_next30() % width) / 2;
-        if (ball) {
-            ball->color = color;
-            ball->x = x;
-            ball->y = y;
-            ball->radius = radius;
-            BALL3D_draw(ball);
-            // The light for the next frame swings on three sines.
-            ball->light[0] = (SINE_table[wrapMul(5, n) & 1023] * 10) >> 15;
-            ball->light[1] = (SINE_table[wrapMul(3, n) & 1023] * 10) >> 15;
-            ball->light[2] = (SINE_table[wrapMul(7, n) & 1023] * 10) >> 15;
-        }
-        if (logoPicture)
-            IMG_blit(logoPicture, screen, 0, 0, (width - logoPicture->width) / 2, 64,
-                     logoPicture->width, logoPicture->height);
-        PLOVDEMO_drawPointer();
-        PLOVDEMO_drawRate();
-        PLOVDEMO_present();
-    });
+void PLOVDEMO_ballFrame(int32_t n) {
+    const uint32_t color = static_cast<uint32_t>(RANDOM_next30()) & 0x7F7F7Fu;
+    const int32_t x = RANDOM_next30() % width;
+    const int32_t y = RANDOM_next30() % height;
+    const int32_t radius = (RANDOM_next30() % width) / 2;
+    if (ball) {
+        ball->color = color;
+        ball->x = x;
+        ball->y = y;
+        ball->radius = radius;
+        BALL3D_draw(ball);
+        // The light for the next frame swings on three sines.
+        ball->light[0] = (SINE_table[wrapMul(5, n) & 1023] * 10) >> 15;
+        ball->light[1] = (SINE_table[wrapMul(3, n) & 1023] * 10) >> 15;
+        ball->light[2] = (SINE_table[wrapMul(7, n) & 1023] * 10) >> 15;
+    }
+    if (logoPicture)
+        IMG_blit(logoPicture, screen, 0, 0, (width - logoPicture->width) / 2, 64,
+                 logoPicture->width, logoPicture->height);
+    PLOVDEMO_drawPointer();
+    PLOVDEMO_drawRate();
+    PLOVDEMO_present();
+}
+
+void PLOVDEMO_ballScene() {
+    currentScene = sceneBall;
+    PLOVDEMO_startBallScene();
+    runFrames(ballSceneFrames, 1, PLOVDEMO_ballFrame);
 }
 
 // ---- logo scene ------------------------------------------------------------
@@ -721,8 +733,7 @@ void PLOVDEMO_updateMesh() {
         }
 }
 
-void PLOVDEMO_logoScene() {
-    currentScene = sceneLogo;
+void PLOVDEMO_startLogoScene() {
     PLOVDEMO_fadeOut();
     fadeStep = 0x080808;
     blurOn = 0;
@@ -731,15 +742,21 @@ void PLOVDEMO_logoScene() {
     clearMode = 0;
     PLOVDEMO_setupMesh();
     PLOVDEMO_startMusic();
+}
 
-    runFrames(logoSceneFrames - 1, 0, [](int32_t) {
-        PLOVDEMO_drawMesh();
-        PLOVDEMO_updateMesh();
-        PLOVDEMO_drawRate();
-        LOGOFLY_draw(flyingLogo);
-        LOGOFLY_step(flyingLogo);
-        PLOVDEMO_present();
-    });
+void PLOVDEMO_logoFrame(int32_t) {
+    PLOVDEMO_drawMesh();
+    PLOVDEMO_updateMesh();
+    PLOVDEMO_drawRate();
+    LOGOFLY_draw(flyingLogo);
+    LOGOFLY_step(flyingLogo);
+    PLOVDEMO_present();
+}
+
+void PLOVDEMO_logoScene() {
+    currentScene = sceneLogo;
+    PLOVDEMO_startLogoScene();
+    runFrames(logoSceneFrames - 1, 0, PLOVDEMO_logoFrame);
 }
 
 // ---- tone bank and music ---------------------------------------------------

@@ -117,9 +117,25 @@ void PLOVDEMO_handleKey(WINKBD *keyboardRecord);  // may end the process
 void PLOVDEMO_fadeOut();
 void PLOVDEMO_pause();
 
+// One frame of the skeleton every scene shares: start the frame timer, draw
+// frame n with drawFrame, poll the keyboard and act on the key, then end the
+// frame and sleep out its period. False when space ended the scene: that frame
+// is neither counted nor slept out, and skipRequested is clear again.
+bool PLOVDEMO_runFrame(void (*drawFrame)(int32_t n), int32_t n);
+
+// A scene's run is its start (switches, music, fade), its frames through
+// PLOVDEMO_runFrame, and for the main scene the release of its sine dots.
+// A frame draws the scene and its overlays into the screen and presents it;
+// n is the scene's frame counter (the logo frame does not use it).
 void PLOVDEMO_mainScene();
 void PLOVDEMO_ballScene();
 void PLOVDEMO_logoScene();
+void PLOVDEMO_startMainScene();  // makes the scene's sine dots
+void PLOVDEMO_startBallScene();
+void PLOVDEMO_startLogoScene();
+void PLOVDEMO_mainFrame(int32_t n);
+void PLOVDEMO_ballFrame(int32_t n);
+void PLOVDEMO_logoFrame(int32_t n);
 
 void PLOVDEMO_present();
 void PLOVDEMO_drawRate();

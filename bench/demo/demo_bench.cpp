@@ -11,18 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/random.h"
-#include "core/sine.h"
-#include "demo/fps.h"
 #include "demo/plovdemo.h"
-#include "effects/ball3d.h"
 #include "effects/sinedots.h"
-#include "image/img.h"
 #include "platform/headless.h"
-#include "platform/winkbd.h"
-#include "vector/lfont.h"
-#include "vector/logofly.h"
-#include "vector/vec2d.h"
 
 namespace {
 
@@ -47,15 +38,17 @@ void ensureShow() {
     PLOVDEMO_init();
 }
 
-// The frame skeleton around a scene's drawing, as the scene loop runs it.
-template <typename Draw>
-void frame(Draw draw) {
-    FPS_beginFrame(framePacer);
-    draw();
-    WINKBD_poll(keyboard);
-    PLOVDEMO_handleKey(keyboard);
-    FPS_endFrame(framePacer);
-    FPS_sleep(framePacer);
+// Runs frames of a scene through the show's skeleton, its counter as the scene
+// loop counts it (first down to last, then again from first).
+void runFrames(benchmark::State &state, void (*drawFrame)(int32_t), int32_t first, int32_t last) {
+    int32_t n = first;
+    Budget budget;
+    for (auto _ : state) {
+        PLOVDEMO_runFrame(drawFrame, n);
+        n = n > last ? n - 1 : first;
+    }
+    budget.report(state);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ScreenMemcpy(benchmark::State &state) {
@@ -87,112 +80,34 @@ void BM_EmptyFrame(benchmark::State &state) {
     ensureShow();
     clearMode = 0;
     glowOn = blurOn = 0;
-    Budget budget;
-    for (auto _ : state) frame([] { PLOVDEMO_present(); });
-    budget.report(state);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void mainSceneFrame(int32_t n) {
-    if (rastersOn) PLOVDEMO_drawRasters();
-    if (scrollerOn) PLOVDEMO_drawScroller();
-    SINEDOTS_step(sineDots);
-    SINEDOTS_draw(sineDots, screen);
-    iconFont->character = iconIndex;
-    iconFont->angle = n;
-    iconFont->scale->x = iconFont->scale->y = 4;
-    iconFont->position->x = 128;
-    iconFont->position->y = 42;
-    LFONT_drawCharRandomColor(iconFont);
-    PLOVDEMO_drawPointer();
-    PLOVDEMO_drawRate();
-    PLOVDEMO_drawTitle();
-    PLOVDEMO_present();
+    runFrames(state, [](int32_t) { PLOVDEMO_present(); }, 1, 1);
 }
 
 // A frame of the main scene: rasters, scroller and waves, 16384 dots, the
 // icon, the overlays (rate on), presentation.
 void BM_MainSceneFrame(benchmark::State &state) {
     ensureShow();
-    clearMode = 0;
-    glowOn = blurOn = trailsOn = 0;
+    PLOVDEMO_startMainScene();
     showRate = 1;
-    PLOVDEMO_setupRasters();
-    PLOVDEMO_setupScroller();
-    if (!sineDots) {
-        sineDots = SINEDOTS_new();
-        SINEDOTS_setCount(sineDots, 16384);
-        sineDots->color = 0x000700;
-    }
-    iconIndex = 0;
-    int32_t n = 3000;
-    Budget budget;
-    for (auto _ : state) {
-        frame([n] { mainSceneFrame(n); });
-        n = n > 1 ? n - 1 : 3000;
-    }
-    budget.report(state);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    runFrames(state, PLOVDEMO_mainFrame, mainSceneFrames, 1);
     showRate = 0;
+    SINEDOTS_delete(&sineDots);
 }
 
 // A frame of the ball scene: one ball of random place, size (radius 0..127)
 // and colour on the fading picture, the logo picture over it, the overlays.
 void BM_BallSceneFrame(benchmark::State &state) {
     ensureShow();
-    clearMode = 3;
-    trailsOn = 1;
-    glowOn = blurOn = 0;
-    fadeStep = 0x101010;
-    if (!ball) {
-        ball = BALL3D_new();
-        ball->target = screen;
-        ball->light[0] = ball->light[1] = ball->light[2] = 10;
-    }
-    int32_t n = 750;
-    Budget budget;
-    for (auto _ : state) {
-        frame([n] {
-            ball->color = static_cast<uint32_t>(RANDOM_next30()) & 0x7F7F7Fu;
-            ball->x = RANDOM_next30() % width;
-            ball->y = RANDOM_next30() % height;
-            ball->radius = (RANDOM_next30() % width) / 2;
-            BALL3D_draw(ball);
-            ball->light[0] = (SINE_table[(5 * n) & 1023] * 10) >> 15;
-            ball->light[1] = (SINE_table[(3 * n) & 1023] * 10) >> 15;
-            ball->light[2] = (SINE_table[(7 * n) & 1023] * 10) >> 15;
-            IMG_blit(logoPicture, screen, 0, 0, 64, 64, logoPicture->width, logoPicture->height);
-            PLOVDEMO_drawPointer();
-            PLOVDEMO_drawRate();
-            PLOVDEMO_present();
-        });
-        n = n > 1 ? n - 1 : 750;
-    }
-    budget.report(state);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PLOVDEMO_startBallScene();
+    runFrames(state, PLOVDEMO_ballFrame, ballSceneFrames, 1);
 }
 
 // A frame of the logo scene: the 8192-segment mesh copied, coloured, drawn
 // and recomputed; the flying logo; presentation.
 void BM_LogoSceneFrame(benchmark::State &state) {
     ensureShow();
-    clearMode = 0;
-    glowOn = blurOn = trailsOn = 0;
-    PLOVDEMO_setupMesh();
-    PLOVDEMO_updateMesh();  // so that the first frame draws a real net
-    Budget budget;
-    for (auto _ : state) {
-        frame([] {
-            PLOVDEMO_drawMesh();
-            PLOVDEMO_updateMesh();
-            PLOVDEMO_drawRate();
-            LOGOFLY_draw(flyingLogo);
-            LOGOFLY_step(flyingLogo);
-            PLOVDEMO_present();
-        });
-    }
-    budget.report(state);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PLOVDEMO_startLogoScene();
+    runFrames(state, PLOVDEMO_logoFrame, logoSceneFrames - 1, 0);
 }
 
 // A scene start's music: four one-second patterns mixed into the previous
