@@ -62,14 +62,12 @@ TEST(Pnm, TrustedEntryStopsAtTheLastAnnouncedSample) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> exact = bytes(c.data);
-        IMG *img = IMG_parsePNM(exact.data());
+        Image img(IMG_parsePNM(exact.data()));
         ASSERT_NE(img, nullptr);
-        EXPECT_EQ(pixels(img), c.pixels);
-        IMG_delete(&img);
-        IMG *bounded = decode(exact);
+        EXPECT_EQ(img.all(), c.pixels);
+        Image bounded(decode(exact));
         ASSERT_NE(bounded, nullptr);
-        EXPECT_EQ(pixels(bounded), c.pixels);
-        IMG_delete(&bounded);
+        EXPECT_EQ(bounded.all(), c.pixels);
     }
 }
 
