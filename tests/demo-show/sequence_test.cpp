@@ -1,6 +1,7 @@
-// The scene sequence without keys, as recorded from the show: which scene
-// starts after how many presents and at what virtual time, and how its second
-// of music begins; and the sound file the recorder writes for the same run.
+// The scene sequence as recorded from the show, without keys and with a space
+// that leads to the rare scenes: which scene starts after how many presents and
+// at what virtual time, and how its second of music begins; and the sound file
+// the recorder writes for the run without keys.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/plovdemo.h"
+#include "platform/host.h"
 #include "tests/demo-show/showrun.h"
 
 namespace {
@@ -25,13 +28,14 @@ struct Expected {
 // so the first music and the first main scene start after 97 presents and no
 // time at all; each main scene then adds its 32 fade presents and 3000
 // counted frames of 33 ms. The first 3 passes run no ball and no logo scene.
+// Start-up starts two seconds: the sound output's quiet one, then the first music.
 constexpr Expected kSequence[] = {
-    {SHOWRUN_NOISE, 0, -1, 0, {-220, 133, 109, -81, 145, 242, 188, 236}},
-    {SHOWRUN_STARTUP, 97, -1, 0, {135, 135, 135, 135, 20, 20, 20, 20}},
-    {SHOWRUN_MAIN, 97, 0, 0, {105, 133, 161, 188, 187, 215, 242, 269}},
-    {SHOWRUN_MAIN, 3129, 3000, 99000, {-1795, -1729, -1627, -1614, -1623, -1644, -1650, -1631}},
-    {SHOWRUN_MAIN, 6161, 6000, 198000, {1480, 1504, 1537, 1545, 1548, 1546, 1547, 1553}},
-    {SHOWRUN_MAIN, 9193, 9000, 297000, {44, 50, 58, 60, 62, 61, 62, 63}},
+    {sceneStartUp, 0, -1, 0, {-220, 133, 109, -81, 145, 242, 188, 236}},
+    {sceneStartUp, 97, -1, 0, {135, 135, 135, 135, 20, 20, 20, 20}},
+    {sceneMain, 97, 0, 0, {105, 133, 161, 188, 187, 215, 242, 269}},
+    {sceneMain, 3129, 3000, 99000, {-1795, -1729, -1627, -1614, -1623, -1644, -1650, -1631}},
+    {sceneMain, 6161, 6000, 198000, {1480, 1504, 1537, 1545, 1548, 1546, 1547, 1553}},
+    {sceneMain, 9193, 9000, 297000, {44, 50, 58, 60, 62, 61, 62, 63}},
 };
 constexpr int32_t kSequenceFrames = 9193 + 1;
 
@@ -45,6 +49,24 @@ std::string row(const SHOWRUN_START &s) {
     return text;
 }
 
+// Compares the starts of a run from start `from` on with the recorded ones.
+void expectStarts(const SHOWRUN_RESULT &run, size_t from, const Expected *want, size_t count) {
+    ASSERT_TRUE(run.complete);
+    std::string observed;
+    for (const SHOWRUN_START &s : run.starts) observed += "\n    " + row(s);
+    ASSERT_EQ(run.starts.size(), from + count) << observed;
+    for (size_t i = 0; i < count; ++i) {
+        const SHOWRUN_START &got = run.starts[from + i];
+        const Expected &w = want[i];
+        SCOPED_TRACE(testing::Message() << "start " << from + i << observed);
+        EXPECT_EQ(got.scene, w.scene);
+        EXPECT_EQ(got.presents, w.presents);
+        EXPECT_EQ(got.counted, w.counted);
+        EXPECT_EQ(got.millis, w.millis);
+        for (int32_t k = 0; k < SHOWRUN_firstSamples; ++k) EXPECT_EQ(got.first[k], w.first[k]) << k;
+    }
+}
+
 const SHOWRUN_RESULT &sequenceRun() {
     static const SHOWRUN_RESULT run = [] {
         SHOWRUN_OPTIONS options;
@@ -55,20 +77,29 @@ const SHOWRUN_RESULT &sequenceRun() {
 }
 
 TEST(Sequence, WithoutKeysTheScenesAndTheirMusicAreTheRecordedOnes) {
-    const SHOWRUN_RESULT &run = sequenceRun();
-    ASSERT_TRUE(run.complete);
-    std::string observed;
-    for (const SHOWRUN_START &s : run.starts) observed += "\n    " + row(s);
-    ASSERT_EQ(run.starts.size(), std::size(kSequence)) << observed;
-    for (size_t i = 0; i < run.starts.size(); ++i) {
-        const SHOWRUN_START &got = run.starts[i];
-        const Expected &want = kSequence[i];
-        SCOPED_TRACE(testing::Message() << "start " << i << observed);
-        EXPECT_EQ(got.scene, want.scene);
-        EXPECT_EQ(got.presents, want.presents);
-        EXPECT_EQ(got.counted, want.counted);
-        EXPECT_EQ(got.millis, want.millis);
-        for (int32_t k = 0; k < SHOWRUN_firstSamples; ++k) EXPECT_EQ(got.first[k], want.first[k]) << k;
+    expectStarts(sequenceRun(), 0, kSequence, std::size(kSequence));
+}
+
+// Space ends a scene after the frame that handled it, and the shorter scene
+// leaves the generator elsewhere: here the rare scenes follow at once. The
+// starts are compared from the one after the first main scene's on.
+TEST(Sequence, SpaceLeadsToTheRareScenes) {
+    struct Case {
+        int32_t  spaceAt, frames;
+        Expected starts[2];
+        size_t   count;
+    };
+    const Case cases[] = {
+        {208, 960, {{sceneBall, 209, 79, 2607, {-2045, -2038, -2029, -2022, -2022, -2014, -2007, -2218}},
+                    {sceneMain, 959, 829, 27357, {-306, -304, -302, -300, -288, -274, -272, -321}}}, 2},
+        {206, 240, {{sceneLogo, 239, 77, 2541, {-409, -374, -322, -235, -164, -107, -52, 0}}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "space at " << c.spaceAt);
+        SHOWRUN_OPTIONS options;
+        options.keys = {{c.spaceAt, HOST_KEY_SPACE}};
+        options.stopAfter = c.frames;
+        expectStarts(SHOWRUN_run(options), 3, c.starts, c.count);
     }
 }
 
@@ -77,9 +108,11 @@ TEST(Sequence, WithoutKeysTheScenesAndTheirMusicAreTheRecordedOnes) {
 TEST(Sequence, ScenesLastTheirFullLengthWithoutKeys) {
     const SHOWRUN_RESULT &run = sequenceRun();
     ASSERT_TRUE(run.complete);
-    const struct { int32_t fadePresents, frames; } kLength[] = {
-        {0, 0}, {0, 0}, {32, 3000}, {0, 750}, {32, 501},  // by SHOWRUN_SCENE
-    };
+    struct Length { int32_t fadePresents, frames; };
+    Length kLength[sceneLogo + 1] = {};  // by currentScene
+    kLength[sceneMain] = {32, 3000};
+    kLength[sceneBall] = {0, 750};
+    kLength[sceneLogo] = {32, 501};
     for (size_t i = 3; i < run.starts.size(); ++i) {
         const SHOWRUN_START &before = run.starts[i - 1], &now = run.starts[i];
         SCOPED_TRACE(i);
@@ -101,8 +134,8 @@ TEST(Sequence, DISABLED_FirstLogoAndBallScenesWithoutKeys) {
     const SHOWRUN_RESULT run = SHOWRUN_run(options);
     ASSERT_TRUE(run.complete);
     const struct { int32_t scene, mainsBefore, presents, counted; uint32_t millis; } kFirst[] = {
-        {SHOWRUN_LOGO, 156, 473121, 468000, 15444000},
-        {SHOWRUN_BALL, 218, 661606, 654501, 21598533},
+        {sceneLogo, 156, 473121, 468000, 15444000},
+        {sceneBall, 218, 661606, 654501, 21598533},
     };
     for (const auto &want : kFirst) {
         SCOPED_TRACE(want.scene);
@@ -110,7 +143,7 @@ TEST(Sequence, DISABLED_FirstLogoAndBallScenesWithoutKeys) {
         const SHOWRUN_START *first = nullptr;
         for (const SHOWRUN_START &s : run.starts) {
             if (s.scene == want.scene) { first = &s; break; }
-            mains += s.scene == SHOWRUN_MAIN;
+            mains += s.scene == sceneMain;
         }
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(mains, want.mainsBefore);

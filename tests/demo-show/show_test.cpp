@@ -337,7 +337,7 @@ constexpr int32_t kSkips = 24;
 // Every frame of the main scene: icon index, the glyph drawn, fade step and dot colour.
 void emitMainState(int32_t frame, const uint8_t *) {
     const SHOWRUN_START *start = SHOWRUN_lastStart();
-    if (!start || start->scene != SHOWRUN_MAIN || frame <= start->presents + 32) return;  // not during the fade-out
+    if (!start || start->scene != sceneMain || frame <= start->presents + 32) return;  // not during the fade-out
     SHOWRUN_emit(SHOWRUN_startCount());
     SHOWRUN_emit(iconIndex);
     SHOWRUN_emit(iconFont->character);
@@ -553,7 +553,7 @@ TEST(Show, PauseThenSpaceThenPEndsTheSceneRightAfterThePause) {
     ASSERT_TRUE(run.complete);
     ASSERT_GE(run.starts.size(), 4u);
     const SHOWRUN_START &next = run.starts[3];
-    EXPECT_EQ(next.scene, SHOWRUN_MAIN);
+    EXPECT_EQ(next.scene, sceneMain);
     // P is acted on in the frame after kAt; nothing is presented while paused,
     // and the frame that saw space is neither counted nor slept out.
     EXPECT_EQ(next.presents, kAt + 1);

@@ -91,20 +91,10 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
     if (child->options.stopAfter > 0 && frame >= child->options.stopAfter) SHOWRUN_stop();
 }
 
-int32_t sceneNow() {
-    if (!music) return SHOWRUN_NOISE;
-    if (!framePacer) return SHOWRUN_STARTUP;
-    // Every scene sets its switches before its music starts; only the main
-    // scene holds sine dots then, only the ball scene fades with trails.
-    if (sineDots) return SHOWRUN_MAIN;
-    if (clearMode == 3 && trailsOn) return SHOWRUN_BALL;
-    return SHOWRUN_LOGO;
-}
-
 void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool) {
     if (!image) return;  // a stop
     SHOWRUN_START start{};
-    start.scene = sceneNow();
+    start.scene = currentScene;
     start.presents = HEADLESS_frames();
     start.counted = framePacer ? framePacer->frameCount : -1;
     start.millis = millis;

@@ -2,7 +2,9 @@
 // that every run starts from the program's pristine globals and the show's own
 // exits (Escape, a closed window) end only the child. What the run did comes
 // back to the test: a hash of every presented frame, every start of a sound
-// loop with the scene that started it, and values a probe emitted.
+// loop with the scene the show says was running, and values a probe emitted.
+// Start-up makes two starts: the sound output's first quiet second, then the
+// first music at the end of the tone bank.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -10,19 +12,10 @@
 #include <utility>
 #include <vector>
 
-// Who started a sound loop, told apart by the state each start leaves behind.
-enum SHOWRUN_SCENE : int32_t {
-    SHOWRUN_NOISE = 0,    // the sound output's first quiet second
-    SHOWRUN_STARTUP = 1,  // the first music, at the end of the tone bank
-    SHOWRUN_MAIN = 2,
-    SHOWRUN_BALL = 3,
-    SHOWRUN_LOGO = 4,
-};
-
 constexpr int32_t SHOWRUN_firstSamples = 8;
 
 struct SHOWRUN_START {
-    int32_t  scene;         // SHOWRUN_SCENE
+    int32_t  scene;         // the show's currentScene at the start (sceneStartUp, sceneMain, ...)
     int32_t  presents;      // frames presented before this start
     int32_t  counted;       // frames the pacer had counted, -1 before it exists
     uint32_t millis;        // virtual time of the start

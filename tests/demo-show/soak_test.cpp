@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "demo/plovdemo.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "tests/demo-show/showrun.h"
@@ -22,7 +23,7 @@ int32_t fullEvery = 0;
 void pressSpaceInMainScenes(int32_t frame, const uint8_t *) {
     static int32_t pressedFor = -1;
     const SHOWRUN_START *start = SHOWRUN_lastStart();
-    if (!start || start->scene != SHOWRUN_MAIN) return;
+    if (!start || start->scene != sceneMain) return;
     const int32_t scene = SHOWRUN_startCount();
     if (scene == pressedFor || frame < start->presents + 32 + skipAfter) return;
     pressedFor = scene;
@@ -31,7 +32,7 @@ void pressSpaceInMainScenes(int32_t frame, const uint8_t *) {
 }
 
 struct SoakStats {
-    int32_t scenes[5] = {};
+    int32_t scenes[sceneLogo + 1] = {};  // by currentScene
     int64_t rssMin = 0, rssMax = 0;
 };
 
@@ -59,8 +60,8 @@ SoakStats soak(int32_t frames, int32_t skip, int32_t full) {
         const SHOWRUN_START &s = run.starts[i];
         SCOPED_TRACE(testing::Message() << "start " << i << " scene " << s.scene << " after " << s.presents << " presents");
         ++stats.scenes[s.scene];
-        ballSeen |= s.scene == SHOWRUN_BALL;
-        logoSeen |= s.scene == SHOWRUN_LOGO;
+        ballSeen |= s.scene == sceneBall;
+        logoSeen |= s.scene == sceneLogo;
         const auto key = std::make_tuple(s.scene, ballSeen, logoSeen);
         const auto found = heap.find(key);
         if (i > 2 && found == heap.end()) {
@@ -71,20 +72,20 @@ SoakStats soak(int32_t frames, int32_t skip, int32_t full) {
         if (i == 2 || s.rssKiB < stats.rssMin) stats.rssMin = s.rssKiB;
         stats.rssMax = std::max(stats.rssMax, s.rssKiB);
         // Nobody skips the rare scenes: they run their full length.
-        if (i + 1 < run.starts.size() && (s.scene == SHOWRUN_BALL || s.scene == SHOWRUN_LOGO)) {
+        if (i + 1 < run.starts.size() && (s.scene == sceneBall || s.scene == sceneLogo)) {
             const SHOWRUN_START &next = run.starts[i + 1];
-            EXPECT_EQ(next.counted - s.counted, s.scene == SHOWRUN_BALL ? 750 : 501);
+            EXPECT_EQ(next.counted - s.counted, s.scene == sceneBall ? 750 : 501);
         }
     }
     // Each scene ran, and a later start shows that the rare ones ran to their end.
-    EXPECT_GT(stats.scenes[SHOWRUN_MAIN], 0);
-    EXPECT_GT(stats.scenes[SHOWRUN_BALL], 0);
-    EXPECT_GT(stats.scenes[SHOWRUN_LOGO], 0);
+    EXPECT_GT(stats.scenes[sceneMain], 0);
+    EXPECT_GT(stats.scenes[sceneBall], 0);
+    EXPECT_GT(stats.scenes[sceneLogo], 0);
     if (!run.starts.empty()) {
-        EXPECT_EQ(run.starts.back().scene, SHOWRUN_MAIN);
+        EXPECT_EQ(run.starts.back().scene, sceneMain);
     }
     std::printf("%d presents: %d main, %d ball, %d logo scenes; resident %lld..%lld KiB at scene starts\n", frames,
-                stats.scenes[SHOWRUN_MAIN], stats.scenes[SHOWRUN_BALL], stats.scenes[SHOWRUN_LOGO],
+                stats.scenes[sceneMain], stats.scenes[sceneBall], stats.scenes[sceneLogo],
                 static_cast<long long>(stats.rssMin), static_cast<long long>(stats.rssMax));
     return stats;
 }
@@ -97,8 +98,8 @@ TEST(Soak, ThousandsOfFramesThroughAllThreeScenesOnAFlatHeap) {
 //   tests_demo_show --gtest_also_run_disabled_tests --gtest_filter=Soak.DISABLED_*
 TEST(Soak, DISABLED_HundredThousandFramesWithFullMainScenes) {
     const SoakStats stats = soak(100000, 100, 20);
-    EXPECT_GE(stats.scenes[SHOWRUN_BALL], 2);
-    EXPECT_GE(stats.scenes[SHOWRUN_LOGO], 2);
+    EXPECT_GE(stats.scenes[sceneBall], 2);
+    EXPECT_GE(stats.scenes[sceneLogo], 2);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
-// Key commands, pause and fade-out, and whole runs of the show, on the headless host.
+// Key commands, pause and fade-out on the headless host, and the scroll text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "core/sample.h"
 #include "demo/fps.h"
 #include "demo/plovdemo.h"
 #include "image/img.h"
@@ -15,8 +13,6 @@
 #include "platform/host.h"
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
-#include "platform/winmain.h"
-#include "sound/music.h"
 
 namespace {
 
@@ -48,7 +44,7 @@ protected:
         framePacer->targetRate = 30;
         resetKeysAndSwitches();
     }
-    // Whole runs of the show start from globals nothing else has filled.
+    // The next test finds the globals as the show starts with them.
     void TearDown() override {
         IMG_delete(&screen);
         FPS_delete(&framePacer);
@@ -252,65 +248,4 @@ TEST(ScrollText, FollowsTheShowsLineByLineForm) {
     // The character line, then 22 spaces at the very end, where the text starts over.
     ASSERT_EQ(at + 2, lines.size());
     EXPECT_EQ(lines[at + 1], spaces(22));
-}
-
-// ---- the whole show, headless ------------------------------------------------
-// Each run happens in a child process, so every one starts from a fresh show.
-
-namespace show {
-
-int32_t soundStarts = 0;
-bool sceneStarted = false;
-int32_t stopAt = 0;
-std::string record;
-
-void onSound(uint32_t, const uint8_t *image, int32_t, bool) {
-    if (!image) return;
-    ++soundStarts;
-    sceneStarted = true;
-}
-
-// Names the scene from the switches its start set, and notes the first samples
-// of the second it started, in the first frame after every scene start.
-void onFrame(int32_t frame, const uint8_t *, int32_t, int32_t) {
-    if (sceneStarted && soundStarts >= 3) {  // the noise and the bank's music come first
-        const char *scene = clearMode == 3 && trailsOn ? "ball" : fadeStep == 0x080808 ? "logo" : "main";
-        const SAMPLE *second = music->output;
-        record += std::string(scene) + "@" + std::to_string(frame) + ":" + std::to_string(second->items[0]) + "," +
-                  std::to_string(second->items[1]) + "," + std::to_string(second->items[2]) + ";";
-    }
-    sceneStarted = false;
-    if (frame >= stopAt) {
-        std::fprintf(stderr, "[%s]\n", record.c_str());
-        std::exit(0);
-    }
-}
-
-[[noreturn]] void run(int32_t frames, std::initializer_list<int32_t> spaces) {
-    HEADLESS_reset();
-    for (int32_t frame : spaces) HEADLESS_addKey(frame, HOST_KEY_SPACE);
-    stopAt = frames;
-    HEADLESS_setFrameHook(onFrame);
-    HEADLESS_setSoundHook(onSound);
-    WINMAIN_run(PLOVDEMO_main);
-    std::abort();
-}
-
-}  // namespace show
-
-// Start-up presents the logo picture and 96 tones (frames 1-97); every main
-// scene adds its 32-frame fade and 3000 counted frames. The samples pin the
-// order of every random draw in every module from the seed on.
-TEST(Show, FirstPassesWithoutKeysAreAlwaysTheSame) {
-    EXPECT_EXIT(show::run(6163, {}), ::testing::ExitedWithCode(0),
-                "\\[main@98:105,133,161;main@3130:-1795,-1729,-1627;main@6162:1480,1504,1537;\\]");
-}
-
-// Space ends a scene after the frame that handled it, and the shorter scene
-// leaves the generator elsewhere: here the rare scenes follow at once.
-TEST(Show, SpaceLeadsToTheRareScenes) {
-    EXPECT_EXIT(show::run(960, {208}), ::testing::ExitedWithCode(0),
-                "\\[main@98:105,133,161;ball@210:-2045,-2038,-2029;main@960:-306,-304,-302;\\]");
-    EXPECT_EXIT(show::run(240, {206}), ::testing::ExitedWithCode(0),
-                "\\[main@98:105,133,161;logo@240:-409,-374,-322;\\]");
 }
