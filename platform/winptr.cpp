@@ -1,6 +1,7 @@
 // winptr.cpp -- pointer position in screen and window coordinates.
 #include "platform/winptr.h"
 
+#include "core/wrap.h"
 #include "platform/host.h"
 #include "platform/windpy.h"
 
@@ -44,7 +45,8 @@ void WINPTR_read(WINPTR *pointer) {
     HOST_windowRect(&outer);
     HOST_clientRect(&client);
     // Assumes the client area starts one border width right of the outer left
-    // edge and ends one border height above the outer bottom edge.
-    pointer->windowX = screenX - (outer.left + borderWidth);
-    pointer->windowY = screenY - (outer.bottom - borderHeight - client.bottom);
+    // edge and ends one border height above the outer bottom edge. The sums
+    // wrap as 32-bit registers would, so no pointer position can overflow.
+    pointer->windowX = wrapSub(screenX, wrapAdd(outer.left, borderWidth));
+    pointer->windowY = wrapSub(screenY, wrapSub(wrapSub(outer.bottom, borderHeight), client.bottom));
 }

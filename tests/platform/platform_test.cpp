@@ -299,6 +299,8 @@ constexpr PointerCase kPointer[] = {
     {512, 394, 0, 0},
     {767, 649, 255, 255},
     {0, 0, -512, -394},
+    {INT32_MIN, INT32_MIN, INT32_MAX - 511, INT32_MAX - 393},  // wraps like a 32-bit register
+    {INT32_MAX, INT32_MAX, INT32_MAX - 512, INT32_MAX - 394},
 };
 
 TEST_F(Platform, PointerReadsWindowCoordinates) {
