@@ -4,10 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh show
 build=build/release
-cmake -S . -B "$build"
+# The show group installs no test tools: the tests and benchmarks stay unbuilt
+# here (tools/test.sh turns them back on in the same folder).
+cmake -S . -B "$build" -DBUILD_TESTING=OFF -DPLOVDEMO_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
-if [ ! -x "$build/demo/plovdemo" ]; then
-  echo "plovdemo: the show is not built yet; only the libraries and their tests exist so far."
-  exit 1
-fi
 exec "$build/demo/plovdemo"
