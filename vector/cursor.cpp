@@ -1,3 +1,4 @@
+// cursor.cpp -- the cyclic text position: set, step with wrap-around, save and restore.
 #include "vector/cursor.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// font.cpp -- bitmap glyph cells cut from a glyph image and drawn as keyed copies.
 #include "vector/font.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// lfont.cpp -- line-font characters: one glyph drawing scaled, turned and moved to the pen.
 #include "vector/lfont.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// logofly.cpp -- the bouncing word: letter heights from the sine wave, drawn with a line font.
 #include "vector/logofly.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// obj2d.cpp -- segment drawings: placement, scaling, rotation, drawing and the text reader.
 #include "vector/obj2d.h"
 
 #include <array>

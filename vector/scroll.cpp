@@ -1,3 +1,4 @@
+// scroll.cpp -- the text scroller: pixel offset, next character and the row of glyphs.
 #include "vector/scroll.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// seg2d.cpp -- line segments over two owned points: transforms, drawing and overlap tests.
 #include "vector/seg2d.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// vec2d.cpp -- coloured integer points: arithmetic, fixed-point rotation and plotting.
 #include "vector/vec2d.h"
 
 #include <cstdio>
