@@ -1,6 +1,10 @@
 // plovdemo.h -- the show: start-up, the endless scene loop, key commands,
 // presentation and overlays, the three scenes and the music recipe. Its state
-// is global and visible here so that tests can drive single routines.
+// is global and visible here so that tests can drive single routines. The
+// routines live by topic: show.cpp (main routine, scene loop, frame skeleton,
+// keys, pause, fade), startup.cpp (start-up and the tone bank), present.cpp
+// (presentation and overlays), scene_main.cpp, scene_ball.cpp, scene_logo.cpp,
+// music.cpp (a scene start's music).
 #pragma once
 #include <cstdint>
 
@@ -21,6 +25,7 @@ struct SAMDRAW;
 struct SAMPLE;
 struct SCROLL;
 struct SINEDOTS;
+struct VEC2D;
 struct WINDPY;
 struct WINKBD;
 struct WINPTR;
@@ -62,9 +67,10 @@ extern WINSND  *sound;
 extern WINPTR  *pointer;
 extern IMG     *screen;       // the one image every scene and overlay draws into
 extern IMG     *logoPicture;  // 128x64, inverted: black lettering on white
-extern IMG     *workA;        // glow stage
-extern IMG     *workB;        // blur stage
-extern SAMPLE  *palette;      // 1536 colours once around the hue circle
+extern IMG     *glowImage;    // the screen after the glow (a plain copy with glow off)
+extern IMG     *blurImage;    // the glow image after the blur (a plain copy with blur off)
+constexpr int32_t paletteColors = 1536;
+extern SAMPLE  *palette;      // paletteColors colours once around the hue circle
 extern RASTER  *rasterTable;  // 6144 colours: each palette colour four times
 extern FONT    *bitmapFont;   // 16x16 cells, the scroller's font
 extern LFONT   *lineFont;     // wire font: rate overlay, title, flying logo
@@ -117,6 +123,9 @@ void PLOVDEMO_handleKey(WINKBD *keyboardRecord);  // may end the process
 void PLOVDEMO_fadeOut();
 void PLOVDEMO_pause();
 
+// A scene's frames, the counter from first down to last, both included, each
+// through PLOVDEMO_runFrame; ends early when space ends the scene.
+void PLOVDEMO_runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t n));
 // One frame of the skeleton every scene shares: start the frame timer, draw
 // frame n with drawFrame, poll the keyboard and act on the key, then end the
 // frame and sleep out its period. False when space ended the scene: that frame
@@ -154,3 +163,8 @@ void PLOVDEMO_updateMesh();
 void PLOVDEMO_buildInstruments();
 void PLOVDEMO_startMusic();
 void PLOVDEMO_varyMusic();
+
+// Palette entry index mod the palette's count, negative indices too.
+int32_t PLOVDEMO_paletteColor(int64_t index);
+// Sets a point's x and y; a null point is left alone.
+void PLOVDEMO_setPoint(VEC2D *point, int32_t x, int32_t y);

@@ -1,0 +1,82 @@
+// present.cpp -- the end of every frame: the optional glow and blur, the copy
+// into the window, the clear or fade that prepares the next frame, and the
+// overlays drawn before it (frame rate, bouncing title, mouse cursor).
+#include "demo/plovdemo.h"
+
+#include "core/sine.h"
+#include "core/wrap.h"
+#include "demo/fps.h"
+#include "image/img.h"
+#include "image/imgfx.h"
+#include "platform/mouse.h"
+#include "platform/windpy.h"
+#include "platform/winptr.h"
+#include "vector/lfont.h"
+#include "vector/vec2d.h"
+
+namespace {
+
+// The title: letters at rest on y 240 hop by up to 31 pixels, neighbours 32
+// sine steps and 64 palette steps apart.
+constexpr char     kTitle[4] = {'P', 'L', 'O', 'V'};
+constexpr int32_t  kTitleOffsets[4] = {96, 64, 32, 0};
+constexpr int32_t  kTitleColors[4] = {192, 128, 64, 0};
+constexpr int32_t  kTitleX = 176;
+constexpr int32_t  kTitleBaseY = 240;
+constexpr int32_t  kRateX = 128;  // frame counter pen
+
+}  // namespace
+
+void PLOVDEMO_present() {
+    if (glowOn) IMGFX_glow3(screen, glowImage, 3);
+    else IMG_copy(screen, glowImage);
+    if (blurOn) IMGFX_smooth5(glowImage, blurImage);
+    else IMG_copy(glowImage, blurImage);
+    // The filters change only what is shown, never what the next frame builds on.
+    WINDPY_present(display, (glowOn || blurOn) ? blurImage : screen);
+
+    switch (clearMode) {
+    case 0: IMG_clear(screen, 0x000000); break;
+    case 1: IMG_clear(screen, 0xFFFFFF); break;
+    case 2: IMG_clear(screen, clearColor); break;
+    default:
+        if (!trailsOn) break;
+        if (clearColor == 0xFFFFFF) IMG_addColor(screen, fadeStep);
+        else IMG_subColor(screen, fadeStep);
+        break;
+    }
+}
+
+void PLOVDEMO_drawRate() {
+    if (!showRate || !lineFont) return;
+    PLOVDEMO_setPoint(lineFont->scale, 1, 1);
+    lineFont->angle = 0;
+    PLOVDEMO_setPoint(lineFont->position, 0, 0);
+    lineFont->target = screen;
+    LFONT_drawHexByte(lineFont, framePacer ? framePacer->shownRate & 0xFF : 0);
+    LFONT_drawString(lineFont, "fps");
+    PLOVDEMO_setPoint(lineFont->position, kRateX, 0);
+    LFONT_drawHex32(lineFont, framePacer ? framePacer->frameCount : 0);
+}
+
+void PLOVDEMO_drawTitle() {
+    if (!lineFont) return;
+    const int32_t c = framePacer ? framePacer->frameCount : 0;
+    lineFont->angle = 0;
+    PLOVDEMO_setPoint(lineFont->scale, 1, 1);
+    if (lineFont->position) lineFont->position->x = kTitleX;
+    for (int32_t k = 0; k < 4; ++k) {
+        LFONT_setColor(lineFont, static_cast<uint32_t>(PLOVDEMO_paletteColor(int64_t{c} + kTitleColors[k])));
+        // Mask 511 keeps to the table's positive half: a lift of 0 to 31 pixels.
+        const int32_t phase = wrapAdd(wrapMul(c, 17), kTitleOffsets[k]) & 511;
+        if (lineFont->position) lineFont->position->y = kTitleBaseY - (SINE_table[phase] >> 10);
+        lineFont->character = kTitle[k];
+        LFONT_drawChar(lineFont);
+    }
+}
+
+void PLOVDEMO_drawPointer() {
+    WINPTR_read(pointer);
+    MOUSE_update(mouseCursor);
+    MOUSE_draw(mouseCursor);
+}

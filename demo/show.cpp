@@ -1,0 +1,108 @@
+// show.cpp -- the spine of the show: the main routine and its endless scene
+// loop, the frame skeleton every scene runs, the key commands, the pause and
+// the fade-out, and the switches the keys change.
+#include "demo/plovdemo.h"
+
+#include <cstdlib>
+
+#include "core/random.h"
+#include "demo/fps.h"
+#include "image/img.h"
+#include "platform/windpy.h"
+#include "platform/winkbd.h"
+#include "platform/winmain.h"
+
+int32_t width = 256;
+int32_t height = 256;
+
+uint8_t  scrollerOn = 1;
+uint8_t  rastersOn = 1;
+uint8_t  trailsOn = 1;
+uint32_t fadeStep = 0;
+uint8_t  showRate = 0;
+uint8_t  blurOn = 0;
+uint8_t  glowOn = 0;
+uint8_t  clearMode = 0;
+uint32_t clearColor = 0x000000;
+uint8_t  musicOff = 0;
+uint8_t  paused = 0;
+uint8_t  skipRequested = 0;
+int32_t  currentScene = sceneStartUp;
+
+namespace {
+constexpr int32_t  kFadePasses = 32;
+constexpr uint32_t kFadeOutStep = 0x808080;
+}  // namespace
+
+void PLOVDEMO_main() {
+    PLOVDEMO_init();
+    for (;;) {
+        PLOVDEMO_mainScene();
+        if ((RANDOM_next30() & 63) == 0) PLOVDEMO_ballScene();
+        if ((RANDOM_next30() & 127) == 0) PLOVDEMO_logoScene();
+    }
+}
+
+void PLOVDEMO_runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t)) {
+    for (int32_t n = first; n >= last; --n)
+        if (!PLOVDEMO_runFrame(drawFrame, n)) return;
+}
+
+bool PLOVDEMO_runFrame(void (*drawFrame)(int32_t), int32_t n) {
+    FPS_beginFrame(framePacer);
+    drawFrame(n);
+    WINKBD_poll(keyboard);
+    PLOVDEMO_handleKey(keyboard);
+    if (skipRequested) {
+        // The frame that saw space is neither counted nor slept out.
+        skipRequested = 0;
+        return false;
+    }
+    FPS_endFrame(framePacer);
+    FPS_sleep(framePacer);
+    return true;
+}
+
+void PLOVDEMO_handleKey(WINKBD *keyboardRecord) {
+    uint8_t *buffer = keyboardRecord ? keyboardRecord->keyBuffer : nullptr;
+    const uint8_t character = buffer ? buffer[0] : 0;
+    // The only pump of the show: a key it delivers is acted on next frame.
+    WINMAIN_pumpMessage();
+    if (buffer) buffer[0] = 0;
+    switch (character) {
+    case 27:
+        PLOVDEMO_fadeOut();
+        std::exit(0);
+    case ' ': skipRequested = 1; break;
+    case '0': musicOff ^= 1; break;
+    case '1': scrollerOn ^= 1; break;
+    case '4': rastersOn ^= 1; break;
+    case '5': if (framePacer) framePacer->targetRate = 30; break;
+    case '6': if (framePacer) framePacer->targetRate = 60; break;
+    case '8': showRate ^= 1; break;
+    case 'B': blurOn ^= 1; break;
+    case 'F': trailsOn ^= 1; break;
+    case 'G': glowOn ^= 1; break;
+    case 'P':
+        paused ^= 1;
+        PLOVDEMO_pause();
+        break;
+    case 'Q': clearColor ^= 0xFFFFFF; break;
+    case 'W': clearMode = static_cast<uint8_t>((clearMode + 1) & 3); break;
+    default: break;
+    }
+}
+
+void PLOVDEMO_pause() {
+    while (paused) {
+        WINKBD_poll(keyboard);
+        PLOVDEMO_handleKey(keyboard);
+    }
+}
+
+void PLOVDEMO_fadeOut() {
+    for (int32_t pass = 0; pass < kFadePasses; ++pass) {
+        IMG_subColor(screen, kFadeOutStep);
+        WINDPY_present(display, screen);
+    }
+}
