@@ -1,9 +1,9 @@
 // host.h -- the few operating-system services the show needs: one window and
 // its rectangles, one message at a time, a 24-bit bitmap copy, a millisecond
 // clock and sleep, the pointer and cursor, and looping playback of a WAV image.
-// Two backends implement it and are chosen when linking: host_sdl.cpp for the
+// Three backends implement it and are chosen when linking: host_sdl.cpp for the
 // show, host_headless.cpp (virtual clock, scripted input, recorded output) for
-// tests and the recorder.
+// tests and the recorder, host_web.cpp for the show in a web page.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // software renderer with one streaming texture, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
 #include "platform/host.h"
+#include "platform/wavdata.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -106,40 +107,6 @@ uint32_t virtualKey(SDL_Keycode key) {
     if (key == SDLK_SPACE) return HOST_KEY_SPACE;
     if (key == SDLK_ESCAPE) return HOST_KEY_ESCAPE;
     return HOST_KEY_OTHER;
-}
-
-uint32_t read32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint32_t read16(const uint8_t *p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-
-// Finds the sample data of a RIFF WAV image in the one format the device
-// plays (PCM, mono, 44100 Hz, 16 bits); false for anything else.
-bool findSamples(const uint8_t *image, int32_t bytes, const uint8_t **samples, int32_t *sampleBytes) {
-    if (!image || bytes < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
-        return false;
-    bool format = false;
-    for (int64_t at = 12; at + 8 <= bytes;) {
-        const uint8_t *chunk = image + at;
-        int64_t size = read32(chunk + 4);
-        int64_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || body + 16 > bytes) return false;
-            format = read16(chunk + 8) == 1 && read16(chunk + 10) == 1 && read32(chunk + 12) == 44100 &&
-                     read16(chunk + 22) == 16;
-            if (!format) return false;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!format) return false;
-            int64_t available = std::min<int64_t>(size, bytes - body);
-            *samples = image + body;
-            *sampleBytes = static_cast<int32_t>(available & ~int64_t{1});
-            return true;
-        }
-        at = body + size + (size & 1);
-    }
-    return false;
 }
 
 void SDLCALL fillAudio(void *, Uint8 *stream, int length) {
@@ -347,7 +314,7 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
 bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
     const uint8_t *samples = nullptr;
     int32_t sampleBytes = 0;
-    if (!findSamples(image, bytes, &samples, &sampleBytes)) return false;
+    if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
     if (!openAudio()) return false;
     SDL_LockAudioDevice(sdl.device);
     sdl.samples = samples;

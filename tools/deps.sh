@@ -13,8 +13,9 @@ group[capture]="build-essential cmake pkg-config libpng-dev"
 # Every test and benchmark: both programs plus the test tools.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3"
-# The browser build and its test.
-group[web]="cmake python3"
+# The browser build and its test: Emscripten (with the acorn module its
+# scripts load), Chromium to open the page, the recorder it is compared with.
+group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
 
 [ $# -gt 0 ] || set -- test
 packages=()

@@ -1,0 +1,174 @@
+// host_web.cpp -- the host in a web page, built with Emscripten: the page's
+// 256x256 canvas is the window and the whole screen, key presses and the
+// pointer come from the page's events, performance.now() is the clock, and a
+// Web Audio buffer source loops the WAV image. The show's loop blocks; its
+// sleeps, and its polls while paused, hand the thread back to the browser
+// through Asyncify. The browser side is host_web.js.
+#include "platform/host.h"
+#include "platform/wavdata.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <vector>
+
+// host_web.js
+extern "C" {
+void    hostweb_setCanvasSize(int32_t width, int32_t height);
+void    hostweb_present(const uint8_t *rgba, int32_t width, int32_t height, const uint8_t *bits);
+int32_t hostweb_nextKey();  // the oldest waiting virtual-key code, or -1
+void    hostweb_pointer(int32_t *x, int32_t *y);
+void    hostweb_showCursor(int32_t shown);
+int32_t hostweb_playSound(const uint8_t *image, int32_t bytes, const uint8_t *samples, int32_t count, int32_t loop);  // 0: no sound
+void    hostweb_stopSound();
+int32_t hostweb_soundPlaying();
+void    hostweb_waitForPaint();  // returns after the browser has painted (Asyncify)
+void    hostweb_ended();
+}
+
+namespace {
+
+constexpr int32_t kScreenSize = 256;  // the canvas is the screen the window is centred in
+// A blocking stretch longer than this is ended at the next present, so that
+// start-up and fades are seen and the page stays responsive.
+constexpr double kYieldMillis = 16.0;
+// A poll with no present or sleep since the previous one is the pause loop:
+// it waits this long for a key instead of spinning.
+constexpr uint32_t kIdleMillis = 10;
+
+struct Web {
+    bool      window = false;
+    HOST_RECT outer{};
+    int32_t   cursorCount = 0;
+    double    lastYield = 0.0;    // emscripten_get_now() when the browser last had the thread
+    bool      presented = false;  // any present yet
+    bool      busySincePoll = true;  // a present or sleep since the last HOST_peekMessage
+    std::vector<uint8_t> rgba;    // the present as the canvas takes it: top-down RGBA
+};
+
+Web web;
+
+void yieldForPaint() {
+    hostweb_waitForPaint();
+    web.lastYield = emscripten_get_now();
+}
+
+void sleepFor(uint32_t millis) {
+    emscripten_sleep(millis);
+    web.lastYield = emscripten_get_now();
+}
+
+// The page cannot close: when the show exits it stops the sound and says so.
+void atShowExit() {
+    hostweb_stopSound();
+    hostweb_ended();
+}
+
+}  // namespace
+
+bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!web.window) {
+        web.window = true;
+        web.lastYield = emscripten_get_now();
+        std::atexit(atShowExit);
+    }
+    HOST_moveWindow(x, y, width, height);
+    return true;
+}
+
+// The window has no border, so the canvas is the whole outer rectangle.
+void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!web.window) return;
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    web.outer = {x, y, x + width, y + height};
+    hostweb_setCanvasSize(width, height);
+}
+
+void HOST_showWindow() {}
+
+bool HOST_windowRect(HOST_RECT *outer) {
+    if (!web.window || !outer) return false;
+    *outer = web.outer;
+    return true;
+}
+
+bool HOST_clientRect(HOST_RECT *client) {
+    if (!web.window || !client) return false;
+    *client = {0, 0, web.outer.right - web.outer.left, web.outer.bottom - web.outer.top};
+    return true;
+}
+
+void HOST_screenSize(int32_t *width, int32_t *height) {
+    if (width) *width = kScreenSize;
+    if (height) *height = kScreenSize;
+}
+
+void HOST_borderSize(int32_t *width, int32_t *height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+}
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    if (!message) return false;
+    if (!web.busySincePoll) sleepFor(kIdleMillis);
+    web.busySincePoll = false;
+    const int32_t code = hostweb_nextKey();
+    if (code < 0) return false;
+    *message = {HOST_MSG_KEYDOWN, static_cast<uint32_t>(code)};
+    return true;
+}
+
+void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
+    if (!web.window || !bits || width <= 0 || height <= 0) return;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    web.rgba.resize(pixels * 4);
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t *from = bits + static_cast<size_t>(height - 1 - y) * row;  // bottom-up, blue first
+        uint8_t *to = web.rgba.data() + static_cast<size_t>(y) * width * 4;
+        for (int32_t x = 0; x < width; ++x, from += 3, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = 255;
+        }
+    }
+    hostweb_present(web.rgba.data(), width, height, bits);
+    web.busySincePoll = true;
+    // The first present is the start-up picture, which stays while the tones are built.
+    if (!web.presented || emscripten_get_now() - web.lastYield >= kYieldMillis) yieldForPaint();
+    web.presented = true;
+}
+
+uint32_t HOST_ticks() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+void HOST_sleep(uint32_t millis) {
+    web.busySincePoll = true;
+    sleepFor(millis);
+}
+
+int32_t HOST_showCursor(bool show) {
+    web.cursorCount += show ? 1 : -1;
+    hostweb_showCursor(web.cursorCount >= 0);
+    return web.cursorCount;
+}
+
+bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
+    if (!screenX || !screenY) return false;
+    hostweb_pointer(screenX, screenY);
+    return true;
+}
+
+bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
+    const uint8_t *samples = nullptr;
+    int32_t sampleBytes = 0;
+    if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
+    if (!hostweb_playSound(image, bytes, samples, sampleBytes / 2, loop)) return false;
+    if (loop) return true;
+    while (hostweb_soundPlaying()) sleepFor(5);
+    HOST_stopSound();
+    return true;
+}
+
+void HOST_stopSound() { hostweb_stopSound(); }

@@ -1,0 +1,217 @@
+// host_web.js -- the browser side of host_web.cpp, linked in as an Emscripten
+// library: the canvas the presents are drawn into, the queue of key presses,
+// the pointer over the canvas, the Web Audio loop and the paint wait.
+//
+// The page hands in, on Module before the show starts:
+//   canvas        the <canvas> of the show
+//   audioContext  a running AudioContext (made in the click that starts the
+//                 show, so that the browser lets it play); none: no sound
+//   onShowEnded   called once the show has exited
+//   hostWebTest   optional test hook, see below
+//
+// The test hook { keys: [[frame, code], ...], pointer: [x, y] } queues each
+// key once `frame` frames have been presented, as the headless host's script
+// does, and holds the pointer at canvas pixel (x, y). It fills in
+// frames: the FNV-1a 64 hash (16 hex digits) of each presented 24-bit bitmap,
+// sounds: { frame, loop, bytes, hash } for each sound image started (hash of
+// the whole image) and { frame, stop: true } for each stop, where frame is the
+// count of presents so far.
+mergeInto(LibraryManager.library, {
+  $HostWeb__postset: 'HostWeb.init();',
+  $HostWeb: {
+    OTHER_KEY: 0x70,
+    NOWHERE: -32768,
+    context: null,
+    image: null,
+    keys: [],
+    pointerX: -32768,
+    pointerY: -32768,
+    cursorShown: true,
+    running: false,
+    source: null,
+    playing: false,
+    frames: 0,
+    test: null,
+    pendingTestKeys: [],
+
+    init: function() {
+      if (typeof window === 'undefined') return;
+      window.addEventListener('keydown', function(event) { HostWeb.onKey(event); });
+      window.addEventListener('mousemove', function(event) { HostWeb.onPointer(event); });
+    },
+
+    // The virtual-key code of a key press: letters whatever the shift state,
+    // digits (a shifted digit key too), space and Escape; every other key one
+    // code that maps to no character.
+    keyCode: function(event) {
+      var key = event.key;
+      if (typeof key === 'string' && /^[A-Za-z0-9 ]$/.test(key)) return key.toUpperCase().charCodeAt(0);
+      if (key === 'Escape' || key === 'Esc') return 27;
+      var digit = /^Digit([0-9])$/.exec(event.code || '');
+      if (digit) return 48 + Number(digit[1]);
+      return HostWeb.OTHER_KEY;
+    },
+
+    onKey: function(event) {
+      if (!HostWeb.running || event.ctrlKey || event.altKey || event.metaKey) return;
+      var code = HostWeb.keyCode(event);
+      HostWeb.keys.push(code);
+      // Space would scroll the page; the keys the show reads are its own.
+      if (code !== HostWeb.OTHER_KEY) event.preventDefault();
+    },
+
+    onPointer: function(event) {
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      var box = canvas.getBoundingClientRect();
+      if (box.width <= 0 || box.height <= 0) return;
+      HostWeb.pointerX = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+      HostWeb.pointerY = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    },
+
+    start: function() {
+      if (HostWeb.running) return;
+      HostWeb.running = true;
+      var test = Module['hostWebTest'];
+      if (test) {
+        HostWeb.test = test;
+        test.frames = [];
+        test.sounds = [];
+        HostWeb.pendingTestKeys = (test.keys || []).slice();
+        HostWeb.deliverTestKeys();
+      }
+    },
+
+    // Scripted keys whose frame has been reached enter the queue, in the order given.
+    deliverTestKeys: function() {
+      var due = [];
+      HostWeb.pendingTestKeys = HostWeb.pendingTestKeys.filter(function(entry) {
+        if (entry[0] <= HostWeb.frames) { due.push(entry[1]); return false; }
+        return true;
+      });
+      for (var i = 0; i < due.length; ++i) HostWeb.keys.push(due[i]);
+    },
+
+    // FNV-1a 64 over HEAPU8[from, from + bytes), in two 32-bit halves.
+    hash: function(from, bytes) {
+      var lo = 0x84222325, hi = 0xCBF29CE4;
+      var heap = HEAPU8;
+      for (var i = from, end = from + bytes; i < end; ++i) {
+        lo = (lo ^ heap[i]) >>> 0;
+        // times 2^40 + 0x1B3
+        var low = lo * 0x1B3;
+        var carry = Math.floor(low / 4294967296);
+        hi = (Math.imul(hi, 0x1B3) + carry + (lo << 8)) >>> 0;
+        lo = low >>> 0;
+      }
+      return ('0000000' + hi.toString(16)).slice(-8) + ('0000000' + lo.toString(16)).slice(-8);
+    },
+  },
+
+  hostweb_setCanvasSize__deps: ['$HostWeb'],
+  hostweb_setCanvasSize: function(width, height) {
+    HostWeb.start();
+    var canvas = Module['canvas'];
+    if (!canvas) return;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    HostWeb.context = canvas.getContext('2d', { alpha: false });
+    HostWeb.image = null;
+  },
+
+  hostweb_present__deps: ['$HostWeb'],
+  hostweb_present: function(rgba, width, height, bits) {
+    var H = HostWeb;
+    if (H.context) {
+      if (!H.image || H.image.width !== width || H.image.height !== height)
+        H.image = H.context.createImageData(width, height);
+      H.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+      H.context.putImageData(H.image, 0, 0);
+    }
+    H.frames += 1;
+    if (H.test) {
+      H.test.frames.push(H.hash(bits, width * height * 3));
+      H.deliverTestKeys();
+    }
+  },
+
+  hostweb_nextKey__deps: ['$HostWeb'],
+  hostweb_nextKey: function() {
+    return HostWeb.keys.length ? HostWeb.keys.shift() : -1;
+  },
+
+  hostweb_pointer__deps: ['$HostWeb'],
+  hostweb_pointer: function(x, y) {
+    var held = HostWeb.test && HostWeb.test.pointer;
+    HEAP32[x >> 2] = held ? held[0] : HostWeb.pointerX;
+    HEAP32[y >> 2] = held ? held[1] : HostWeb.pointerY;
+  },
+
+  hostweb_showCursor__deps: ['$HostWeb'],
+  hostweb_showCursor: function(shown) {
+    var canvas = Module['canvas'];
+    if (canvas) canvas.style.cursor = shown ? '' : 'none';
+  },
+
+  hostweb_playSound__deps: ['$HostWeb', 'hostweb_stopSound'],
+  hostweb_playSound: function(image, bytes, samples, count, loop) {
+    var H = HostWeb;
+    if (H.test) H.test.sounds.push({ frame: H.frames, loop: !!loop, bytes: bytes, hash: H.hash(image, bytes) });
+    var audio = Module['audioContext'];
+    if (!audio || count <= 0) return 0;
+    if (H.source) {
+      H.source.onended = null;
+      H.source.stop();
+      H.source.disconnect();
+      H.source = null;
+    }
+    var buffer = audio.createBuffer(1, count, 44100);
+    var data = buffer.getChannelData(0);
+    for (var i = 0; i < count; ++i) {
+      var at = samples + 2 * i;
+      data[i] = ((HEAPU8[at] | HEAPU8[at + 1] << 8) << 16 >> 16) / 32768;
+    }
+    var source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.loop = !!loop;
+    source.connect(audio.destination);
+    source.onended = function() { if (H.source === source) H.playing = false; };
+    source.start();
+    H.source = source;
+    H.playing = true;
+    return 1;
+  },
+
+  hostweb_stopSound__deps: ['$HostWeb'],
+  hostweb_stopSound: function() {
+    var H = HostWeb;
+    if (H.test) H.test.sounds.push({ frame: H.frames, stop: true });
+    H.playing = false;
+    if (!H.source) return;
+    H.source.onended = null;
+    H.source.stop();
+    H.source.disconnect();
+    H.source = null;
+  },
+
+  hostweb_soundPlaying__deps: ['$HostWeb'],
+  hostweb_soundPlaying: function() { return HostWeb.playing ? 1 : 0; },
+
+  // Resumes after the next paint: a frame drawn in the animation callback
+  // reaches the screen before a task queued from it runs. A hidden page paints
+  // nothing, so there the wait is one task.
+  hostweb_waitForPaint__deps: ['$HostWeb'],
+  hostweb_waitForPaint: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (document.hidden) { setTimeout(wakeUp, 0); return; }
+      requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
+    });
+  },
+
+  hostweb_ended__deps: ['$HostWeb'],
+  hostweb_ended: function() {
+    HostWeb.running = false;
+    HostWeb.keys = [];
+    if (Module['onShowEnded']) Module['onShowEnded']();
+  },
+});

@@ -1,0 +1,47 @@
+// wavdata.h -- finds the samples of a WAV image in the one format the hosts
+// play: RIFF, PCM, mono, 44100 Hz, 16 bits. Backends that hand the samples to
+// a sound device call it; nothing above the host layer does.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace wavdata {
+inline uint32_t read32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline uint32_t read16(const uint8_t *p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+}  // namespace wavdata
+
+// The data chunk of `image` (bytes long): its first byte and its length in
+// whole samples' bytes, cut at the end of the image. False for anything that
+// is not a WAV image in the format above, or has no data chunk after "fmt ".
+inline bool WAVDATA_findSamples(const uint8_t *image, int32_t bytes, const uint8_t **samples, int32_t *sampleBytes) {
+    using wavdata::read16;
+    using wavdata::read32;
+    if (!image || !samples || !sampleBytes || bytes < 12 || std::memcmp(image, "RIFF", 4) != 0 ||
+        std::memcmp(image + 8, "WAVE", 4) != 0)
+        return false;
+    bool format = false;
+    for (int64_t at = 12; at + 8 <= bytes;) {
+        const uint8_t *chunk = image + at;
+        const int64_t size = read32(chunk + 4);
+        const int64_t body = at + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || body + 16 > bytes) return false;
+            format = read16(chunk + 8) == 1 && read16(chunk + 10) == 1 && read32(chunk + 12) == 44100 &&
+                     read16(chunk + 22) == 16;
+            if (!format) return false;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!format) return false;
+            const int64_t available = std::min<int64_t>(size, bytes - body);
+            *samples = image + body;
+            *sampleBytes = static_cast<int32_t>(available & ~int64_t{1});
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}

@@ -1,0 +1,156 @@
+// page.test.mjs -- the show's web page in headless Chromium against the
+// headless recorder: the same presented frames and the same sound images for
+// the same keys, real key presses through the browser's input, the end of the
+// show, no request outside the page's folder, and the line shown when the
+// browser has no WebAssembly.
+// Environment (tests/web/run.sh sets it): WEB_TEST_PAGE (the built page),
+// WEB_TEST_RECORDER (the recorder), WEB_TEST_SOUNDLOG (tests/web/soundlog.cpp).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, serve } from './browser.mjs';
+
+const pageDir = process.env.WEB_TEST_PAGE;
+const capture = process.env.WEB_TEST_RECORDER;
+const soundlog = process.env.WEB_TEST_SOUNDLOG;
+
+// Start-up picture 1, tones 2..97, the first fade 98..129, the main scene from
+// 130: the keys land in the main scene, space starts the next part at 171.
+const kFrames = 300;
+const kKeys = [[140, '8'], [150, 'G'], [160, 'W'], [170, 'SPACE']];
+const kCodes = { '8': 56, G: 71, W: 87, SPACE: 32 };
+const kPointer = [100, 60];  // a canvas pixel
+// The headless window's client area starts at screen (512, 394).
+const kHeadlessPointer = [kPointer[0] + 512, kPointer[1] + 394];
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(pageDir && capture && soundlog, 'WEB_TEST_PAGE, WEB_TEST_RECORDER and WEB_TEST_SOUNDLOG must be set (tests/web/run.sh sets them)');
+  server = await serve(pageDir);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+function recorderFrames() {
+  const folder = mkdtempSync(join(tmpdir(), 'plovdemo-web-'));
+  try {
+    const file = join(folder, 'hashes.txt');
+    execFileSync(capture, [
+      '--frames', String(kFrames), '--keys', kKeys.map(([f, k]) => `${f}:${k}`).join(','),
+      '--pointer', `0:${kHeadlessPointer[0]}:${kHeadlessPointer[1]}`, '--frame-hashes', file,
+    ]);
+    return readFileSync(file, 'utf8').split('\n').filter((line) => /^\d+ /.test(line)).map((line) => line.split(' ')[1]);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+function recorderSounds() {
+  const out = execFileSync(soundlog, [
+    String(kFrames), String(kHeadlessPointer[0]), String(kHeadlessPointer[1]),
+    ...kKeys.map(([f, k]) => `${f}:${kCodes[k]}`),
+  ]);
+  return out.toString().trim().split('\n');
+}
+
+function soundLines(sounds) {
+  return sounds.filter((s) => s.frame < kFrames)
+    .map((s) => (s.stop ? `${s.frame} stop` : `${s.frame} start ${s.loop ? 1 : 0} ${s.bytes} ${s.hash}`));
+}
+
+// The canvas read back as the 24-bit bottom-up bitmap it was drawn from, hashed
+// like the presents.
+const kCanvasHash = `(() => {
+  const c = document.getElementById('screen');
+  const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let lo = 0x84222325, hi = 0xCBF29CE4;
+  for (let y = c.height - 1; y >= 0; --y)
+    for (let x = 0; x < c.width; ++x)
+      for (const channel of [2, 1, 0]) {
+        lo = (lo ^ rgba[(y * c.width + x) * 4 + channel]) >>> 0;
+        const low = lo * 0x1B3;
+        hi = (Math.imul(hi, 0x1B3) + Math.floor(low / 4294967296) + (lo << 8)) >>> 0;
+        lo = low >>> 0;
+      }
+  return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+})()`;
+
+async function openShow() {
+  const page = await browser.newPage();
+  await page.open(`${server.origin}/`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  return page;
+}
+
+async function clickToStart(page) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('overlay').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.click(box[0], box[1]);
+  await page.waitFor(`document.body.dataset.state === 'running'`);
+}
+
+const presents = (page) => page.evaluate('Module.hostWebTest.frames.length');
+
+test('the page presents the recorder\'s frames and sound, takes real keys, and ends on Escape', async () => {
+  const page = await openShow();
+  const wantFrames = recorderFrames();
+  const wantSounds = recorderSounds();
+  await page.evaluate(`Module.hostWebTest = { keys: ${JSON.stringify(kKeys.map(([f, k]) => [f, kCodes[k]]))},
+                                              pointer: ${JSON.stringify(kPointer)} }`);
+  await clickToStart(page);
+  await page.waitFor(`Module.hostWebTest.frames.length >= ${kFrames}`, 60);
+
+  const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kFrames})`);
+  assert.equal(frames.length, wantFrames.length);
+  for (let i = 0; i < frames.length; ++i) assert.equal(frames[i], wantFrames[i], `frame ${i + 1}`);
+  assert.deepEqual(soundLines(await page.evaluate('Module.hostWebTest.sounds')), wantSounds);
+
+  // P through the browser's input pauses: no more presents, the canvas shows
+  // the last one, and the page still answers.
+  await page.press('p', 'KeyP', 80);
+  let held = -1;
+  await page.waitFor(`(() => { const n = Module.hostWebTest.frames.length;
+    const same = n === window.lastCount; window.lastCount = n; return same; })()`);
+  held = await presents(page);
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.equal(await presents(page), held, 'paused: no present');
+  assert.equal(await page.evaluate(kCanvasHash), await page.evaluate(`Module.hostWebTest.frames[${held - 1}]`));
+
+  await page.press('P', 'KeyP', 80);  // shifted: the same key
+  await page.waitFor(`Module.hostWebTest.frames.length > ${held + 10}`);
+
+  // Escape fades out over 32 presents, stops the sound and the page says the show has ended.
+  const beforeEscape = await presents(page);
+  await page.press('Escape', 'Escape', 27);
+  await page.waitFor(`document.body.dataset.state === 'ended'`);
+  assert.match(await page.evaluate(`document.getElementById('status').textContent`), /show has ended/);
+  assert.ok(await page.evaluate('!document.getElementById("overlay").hidden'));
+  const after = await presents(page);
+  assert.ok(after >= beforeEscape + 32 && after <= beforeEscape + 34, `${after - beforeEscape} presents after Escape`);
+  const sounds = await page.evaluate('Module.hostWebTest.sounds');
+  assert.ok(sounds.at(-1).stop, 'the sound stops at the end');
+
+  // Nothing came from outside the page's folder.
+  const foreign = page.urls.filter((url) => !url.startsWith(server.origin + '/'));
+  assert.deepEqual(foreign, []);
+  for (const file of ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm']) assert.ok(server.requests.includes(file), file);
+});
+
+test('a browser without WebAssembly gets one line saying so', async () => {
+  const page = await browser.newPage();
+  await page.open(`${server.origin}/`, { beforeLoad: 'delete window.WebAssembly;' });
+  await page.waitFor(`document.body.dataset.state === 'failed'`);
+  const line = await page.evaluate(`document.getElementById('status').textContent`);
+  assert.match(line, /no WebAssembly/);
+  assert.ok(!line.includes('\n'));
+  assert.equal(await page.evaluate(`document.getElementById('overlay').disabled`), true);
+});
