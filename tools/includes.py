@@ -2,7 +2,7 @@
 # Checks the include graph against the layering: a source includes headers of
 # its own layer and of the layers it builds on only. A layer is a folder, except
 # that platform/host.h is the host interface (with wavdata.h, the WAV parser
-# of the backends that play sound) and platform/host_NAME.cpp (with
+# of the backends that play sound) and platform/host_NAME.cpp and .h (with
 # headless.h for host_headless) a backend; a suite in tests/X or bench/X may also
 # include X, the test helpers and the headless backend.
 # usage: tools/includes.py [SOURCE_ROOT]; prints each bad include and exits 1.
@@ -10,12 +10,12 @@ import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': '',
         'host_headless': 'host', 'host_sdl': 'host', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
-        'demo': 'platform sound effects vector assets host_headless', 'tools': 'assets vector',
+        'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector',
         'tests/support': 'image', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
         'tests/e2e': 'platform host_sdl', 'tests/web': 'demo', 'bench/effects': 'effects vector'}
 
 def layer(path):
-    m = re.fullmatch(r'platform/(host_\w+)\.cpp', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
+    m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
     return {'platform/host.h': 'host', 'platform/wavdata.h': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it
