@@ -1,16 +1,22 @@
 // host_sdl.cpp -- the host on SDL2: one resizable window presented through a
 // software renderer with one streaming texture, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
+// The window may show the picture scaled or fullscreen (host_sdl.h); the show
+// sees an unscaled model of it (see View).
 #include "platform/host.h"
+#include "platform/host_sdl.h"
 #include "platform/wavdata.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,18 @@ struct Sdl {
     int           textureWidth = 0, textureHeight = 0;
     Borders       placed;        // the frame the last move was computed with
     int32_t       cursorCount = 0;
+    bool          presented = false;  // a present since the last peek for messages
+    bool          resized = false;    // a size message is due
+
+    // From SDLHOST_configure.
+    int32_t       scale = 1;     // window pixels per picture pixel; SDLHOST_SCALE_AUTO until the window exists
+    bool          startFullscreen = false;
+    bool          fullscreen = false;
+    std::vector<uint32_t> icon;
+    int32_t       iconWidth = 0, iconHeight = 0;
+
+    bool          windowGone = false;   // another client destroyed the window
+    bool          silent = false;       // muted, or the sound device went away
 
     SDL_AudioDeviceID device = 0;
     bool          audioFailed = false;
@@ -40,9 +58,19 @@ struct Sdl {
 
 Sdl sdl;
 
+constexpr int32_t kIdleWaitMillis = 4;  // longest wait of a peek that follows a peek without a present
+
 [[noreturn]] void cannotShow(const char *cause) {
     std::fprintf(stderr, "plovdemo: cannot show the window: %s\n", cause);
     std::exit(1);
+}
+
+// Quotient rounded down, also for a negative dividend: a pointer left of the
+// picture is left of its first pixel.
+int floorDiv(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
+    return static_cast<int>(q);
 }
 
 // Only what the show handles may enter the queue: pointer motion, key
@@ -52,6 +80,7 @@ int keepEvent(void *, SDL_Event *event) {
     switch (event->type) {
     case SDL_QUIT:
     case SDL_KEYDOWN:
+    case SDL_AUDIODEVICEREMOVED:
         return 1;
     case SDL_WINDOWEVENT:
         switch (event->window.event) {
@@ -67,6 +96,68 @@ int keepEvent(void *, SDL_Event *event) {
     }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
+XErrorHandler previousErrorHandler = nullptr;
+Window        xWindow = 0;  // the X window under the SDL window, once known
+
+// The X server is gone (killed, or our connection closed): nothing of the
+// display can be used any more, and SDL's shutdown would wait on it for ever.
+// Silence the sound and leave at once, without the exit handlers.
+int lostDisplay(Display *display) {
+    std::fprintf(stderr, "plovdemo: lost the display: the connection to X server %s broke\n",
+                 display ? DisplayString(display) : "");
+    if (sdl.device) SDL_PauseAudioDevice(sdl.device, 1);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// Another client destroyed our window: every later request on it fails with
+// BadWindow or BadDrawable. The show ends as when the window is closed; other
+// errors go to the handler that was there before.
+int requestFailed(Display *display, XErrorEvent *error) {
+    const bool ours = xWindow != 0 && (error->resourceid == xWindow || sdl.windowGone);
+    if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        sdl.windowGone = true;
+        return 0;
+    }
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+void watchDisplay() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    XSetIOErrorHandler(lostDisplay);
+    previousErrorHandler = XSetErrorHandler(requestFailed);
+}
+
+void noteWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl.window, &info) && info.subsystem == SDL_SYSWM_X11) xWindow = info.info.x11.window;
+}
+
+// SDL asks the window manager for fullscreen; without one (a bare X server)
+// nobody would answer, so the window covers the screen by itself.
+void coverScreen() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display *display = info.info.x11.display;
+    const Atom manager = XInternAtom(display, "WM_S0", False);  // owned by an ICCCM window manager
+    if (XGetSelectionOwner(display, manager) != None) return;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &bounds) != 0) return;
+    XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XRaiseWindow(display, info.info.x11.window);
+    XFlush(display);
+}
+#else
+void watchDisplay() {}
+void noteWindow() {}
+void coverScreen() {}
+#endif
+
 void initVideo() {
     if (sdl.video) return;
     // The window-surface path would go through OpenGL on X11; a plain X
@@ -80,6 +171,7 @@ void initVideo() {
     if (invisible && !(asked && driver && std::strcmp(asked, driver) == 0))
         cannotShow("no display (SDL fell back to an invisible video driver; is DISPLAY set?)");
     sdl.video = true;
+    watchDisplay();
     std::atexit(SDL_Quit);  // closes the audio device before the process goes
     SDL_StopTextInput();
     SDL_SetEventFilter(keepEvent, nullptr);
@@ -93,12 +185,89 @@ Borders borders() {
     return b;
 }
 
+int32_t pictureWidth() { return sdl.textureWidth > 0 ? sdl.textureWidth : 256; }
+int32_t pictureHeight() { return sdl.textureHeight > 0 ? sdl.textureHeight : 256; }
+
+// Where the picture is, and the window as the show sees it. The show works
+// with an unscaled model: a client area of the picture's size, framed by the
+// real borders (none in fullscreen), whose screen position is the real client
+// area shrunk about its centre (in a window) or the picture's top-left (in
+// fullscreen). Its rectangles and pointer positions all come from here, so
+// the show's centring and its pointer formula give the real answer: centring
+// the model centres the real window, and the model pointer's offset from the
+// model client area is the picture pixel under the real pointer.
+struct View {
+    int     windowX = 0, windowY = 0;   // real client area, screen coordinates
+    int     windowW = 1, windowH = 1;   // its size in screen coordinates
+    int     outputW = 1, outputH = 1;   // its size in output pixels (more on a HiDPI screen)
+    int     pictureScale = 1;           // output pixels per picture pixel
+    SDL_Rect picture{};                 // the picture in output pixels
+    int     modelX = 0, modelY = 0;     // the model client area, screen coordinates
+    int     modelW = 256, modelH = 256;
+    Borders modelBorders;
+};
+
+View view() {
+    View v;
+    if (!sdl.window) return v;
+    SDL_GetWindowPosition(sdl.window, &v.windowX, &v.windowY);
+    SDL_GetWindowSize(sdl.window, &v.windowW, &v.windowH);
+    v.windowW = std::max(v.windowW, 1);
+    v.windowH = std::max(v.windowH, 1);
+    v.outputW = v.windowW;
+    v.outputH = v.windowH;
+    if (sdl.renderer && SDL_GetRendererOutputSize(sdl.renderer, &v.outputW, &v.outputH) != 0) {
+        v.outputW = v.windowW;
+        v.outputH = v.windowH;
+    }
+    const int w = pictureWidth(), h = pictureHeight();
+    if (sdl.fullscreen) {
+        v.pictureScale = std::max(1, std::min(v.outputW / w, v.outputH / h));
+        v.picture = {(v.outputW - w * v.pictureScale) / 2, (v.outputH - h * v.pictureScale) / 2, w * v.pictureScale,
+                     h * v.pictureScale};
+        v.modelX = v.windowX + floorDiv(int64_t{v.picture.x} * v.windowW, v.outputW);
+        v.modelY = v.windowY + floorDiv(int64_t{v.picture.y} * v.windowH, v.outputH);
+        v.modelW = w;
+        v.modelH = h;
+        return v;
+    }
+    // At the top-left corner, as the unscaled show draws it; a window of
+    // another size than scale x picture is a resize the show snaps back.
+    v.pictureScale = std::max(1, sdl.scale * v.outputW / v.windowW);
+    v.picture = {0, 0, w * v.pictureScale, h * v.pictureScale};
+    v.modelW = std::max(v.windowW / sdl.scale, 1);
+    v.modelH = std::max(v.windowH / sdl.scale, 1);
+    v.modelX = v.windowX + (v.windowW - v.modelW) / 2;
+    v.modelY = v.windowY + (v.windowH - v.modelH) / 2;
+    v.modelBorders = borders();
+    return v;
+}
+
 void redraw() {
     if (!sdl.renderer || !sdl.texture) return;
-    SDL_Rect where{0, 0, sdl.textureWidth, sdl.textureHeight};
+    const View v = view();
     SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &where);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &v.picture);
     SDL_RenderPresent(sdl.renderer);
+}
+
+void setFullscreen(bool on) {
+    if (!sdl.window || on == sdl.fullscreen) return;
+    if (SDL_SetWindowFullscreen(sdl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "plovdemo: warning: no fullscreen: %s\n", SDL_GetError());
+        return;
+    }
+    sdl.fullscreen = on;
+    if (on) coverScreen();
+    else sdl.resized = true;  // back to the scaled window, centred
+    redraw();
+}
+
+// F11 and Alt+Enter belong to the window, not to the show.
+bool togglesFullscreen(const SDL_KeyboardEvent &key) {
+    if (key.keysym.sym == SDLK_F11) return true;
+    const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+    return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 uint32_t virtualKey(SDL_Keycode key) {
@@ -147,7 +316,52 @@ bool openAudio() {
     return true;
 }
 
+// The device is gone (unplugged, or its server stopped): the show goes on
+// without sound, and says so once.
+void lostSound() {
+    if (!sdl.device) return;
+    std::fputs("plovdemo: warning: the sound device went away; the show goes on without sound\n", stderr);
+    SDL_CloseAudioDevice(sdl.device);
+    sdl.device = 0;
+    sdl.samples = nullptr;
+    sdl.silent = true;
+}
+
+int32_t autoScale() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return 1;
+    const int32_t fits = std::min(bounds.w, bounds.h) * 4 / 5 / 256;
+    return std::clamp(fits, int32_t{1}, SDLHOST_SCALE_MAX);
+}
+
+void setIcon() {
+    if (sdl.icon.empty()) return;
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(sdl.icon.data(), sdl.iconWidth, sdl.iconHeight, 32,
+                                                              sdl.iconWidth * 4, SDL_PIXELFORMAT_RGB888);
+    if (!surface) return;
+    SDL_SetWindowIcon(sdl.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
+
+bool SDLHOST_configure(const SDLHOST_OPTIONS *options) {
+    if (!options || sdl.window) return false;
+    const bool scaleOk = options->scale == SDLHOST_SCALE_AUTO || (options->scale >= 1 && options->scale <= SDLHOST_SCALE_MAX);
+    const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
+                                           options->iconWidth <= 1024 && options->iconHeight <= 1024);
+    if (!scaleOk || !iconOk) return false;
+    sdl.scale = options->scale;
+    sdl.startFullscreen = options->fullscreen;
+    sdl.silent = options->mute;
+    sdl.icon.clear();
+    if (options->icon) {
+        sdl.icon.assign(options->icon, options->icon + static_cast<size_t>(options->iconWidth) * options->iconHeight);
+        sdl.iconWidth = options->iconWidth;
+        sdl.iconHeight = options->iconHeight;
+    }
+    return true;
+}
 
 bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height) {
     initVideo();
@@ -155,9 +369,12 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
         HOST_moveWindow(x, y, width, height);
         return true;
     }
-    sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1), std::max(height, 1),
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (sdl.scale == SDLHOST_SCALE_AUTO) sdl.scale = autoScale();
+    sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale, std::max(height, 1) * sdl.scale,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) cannotShow(SDL_GetError());
+    noteWindow();
+    setIcon();
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer) cannotShow(SDL_GetError());
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
@@ -165,37 +382,40 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
     return true;
 }
 
+// The model's outer rectangle (see View) becomes the real one: the client
+// area grows by the scale about the model client area's centre.
 void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!sdl.window) return;
-    // SDL places and sizes the client area; the host interface speaks of the
-    // outer frame.
+    if (!sdl.window || sdl.fullscreen) return;  // no snap-back in fullscreen
     Borders b = borders();
-    SDL_SetWindowSize(sdl.window, std::max(width - b.left - b.right, 1), std::max(height - b.top - b.bottom, 1));
-    SDL_SetWindowPosition(sdl.window, x + b.left, y + b.top);
+    const int modelW = std::max(width - b.left - b.right, 1), modelH = std::max(height - b.top - b.bottom, 1);
+    const int realW = modelW * sdl.scale, realH = modelH * sdl.scale;
+    SDL_SetWindowSize(sdl.window, realW, realH);
+    SDL_SetWindowPosition(sdl.window, x + b.left - (realW - modelW) / 2, y + b.top - (realH - modelH) / 2);
     sdl.placed = b;
 }
 
 void HOST_showWindow() {
     if (!sdl.window) return;
     SDL_ShowWindow(sdl.window);
+    if (sdl.startFullscreen) {
+        sdl.startFullscreen = false;
+        setFullscreen(true);
+    }
     redraw();
 }
 
 bool HOST_windowRect(HOST_RECT *outer) {
     if (!sdl.window || !outer) return false;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(sdl.window, &x, &y);
-    SDL_GetWindowSize(sdl.window, &w, &h);
-    Borders b = borders();
-    *outer = {x - b.left, y - b.top, x + w + b.right, y + h + b.bottom};
+    const View v = view();
+    const Borders &b = v.modelBorders;
+    *outer = {v.modelX - b.left, v.modelY - b.top, v.modelX + v.modelW + b.right, v.modelY + v.modelH + b.bottom};
     return true;
 }
 
 bool HOST_clientRect(HOST_RECT *client) {
     if (!sdl.window || !client) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(sdl.window, &w, &h);
-    *client = {0, 0, w, h};
+    const View v = view();
+    *client = {0, 0, v.modelW, v.modelH};
     return true;
 }
 
@@ -210,13 +430,21 @@ void HOST_screenSize(int32_t *width, int32_t *height) {
 // The border as WINPTR reads it: the client area starts one border width right
 // of the outer left edge and ends one border height above the outer bottom.
 void HOST_borderSize(int32_t *width, int32_t *height) {
-    Borders b = borders();
+    const Borders b = view().modelBorders;
     if (width) *width = b.left;
     if (height) *height = b.bottom;
 }
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
     if (!message || !sdl.video) return false;
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
+    if (!sdl.presented) SDL_WaitEventTimeout(nullptr, kIdleWaitMillis);
+    sdl.presented = false;
+    if (sdl.windowGone) {
+        *message = {HOST_MSG_DESTROY, 0};
+        return true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -224,18 +452,25 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
             *message = {HOST_MSG_DESTROY, 0};
             return true;
         case SDL_KEYDOWN:  // repeats of a held key included
+            if (togglesFullscreen(event.key)) {
+                if (!event.key.repeat) setFullscreen(!sdl.fullscreen);
+                break;
+            }
             *message = {HOST_MSG_KEYDOWN, virtualKey(event.key.keysym.sym)};
             return true;
+        case SDL_AUDIODEVICEREMOVED:
+            if (!event.adevice.iscapture && event.adevice.which == sdl.device) lostSound();
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 *message = {HOST_MSG_DESTROY, 0};
                 return true;
             }
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !sdl.fullscreen) {
                 *message = {HOST_MSG_SIZE, 0};
                 return true;
             }
-            redraw();  // exposed: the client area shows the last present
+            redraw();  // exposed, or a fullscreen size: the picture shows the last present
             break;
         default:
             break;
@@ -243,8 +478,9 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     }
     // A window manager reports its frame only after decorating the window;
     // a changed frame is a changed outer size, so the window is re-centred.
-    if (sdl.window && !(borders() == sdl.placed)) {
+    if (sdl.window && !sdl.fullscreen && (sdl.resized || !(borders() == sdl.placed))) {
         sdl.placed = borders();
+        sdl.resized = false;
         *message = {HOST_MSG_SIZE, 0};
         return true;
     }
@@ -259,6 +495,7 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
         sdl.textureWidth = sdl.texture ? width : 0;
         sdl.textureHeight = sdl.texture ? height : 0;
         if (!sdl.texture) return;
+        SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);  // a scaled pixel is a sharp block
     }
     void *locked = nullptr;
     int pitch = 0;
@@ -272,6 +509,7 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
                     static_cast<uint32_t>(from[2]) << 16;
     }
     SDL_UnlockTexture(sdl.texture);
+    sdl.presented = true;
     redraw();
 }
 
@@ -285,9 +523,10 @@ int32_t HOST_showCursor(bool show) {
     return sdl.cursorCount;
 }
 
-bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
-    if (!sdl.video || !screenX || !screenY) return false;
-    int x = 0, y = 0;
+namespace {
+
+// The pointer's real screen position.
+bool realPointer(int *x, int *y) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
     // SDL's global mouse state on X11 is a cache refreshed by raw device
     // motion only, so a warped pointer would go unseen: ask the server.
@@ -298,16 +537,31 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
         Window root = 0, child = 0;
         int windowX = 0, windowY = 0;
         unsigned int buttons = 0;
-        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons))
-            return false;
+        return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY, &buttons);
+    }
+#endif
+    SDL_GetGlobalMouseState(x, y);
+    return true;
+}
+
+}  // namespace
+
+// In the model's coordinates (see View): the model client area's position
+// plus the picture pixel under the real pointer.
+bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
+    if (!sdl.video || !screenX || !screenY) return false;
+    int x = 0, y = 0;
+    if (!realPointer(&x, &y)) return false;
+    if (!sdl.window) {
         *screenX = x;
         *screenY = y;
         return true;
     }
-#endif
-    SDL_GetGlobalMouseState(&x, &y);
-    *screenX = x;
-    *screenY = y;
+    const View v = view();
+    const int outputX = floorDiv(int64_t{x - v.windowX} * v.outputW, v.windowW);
+    const int outputY = floorDiv(int64_t{y - v.windowY} * v.outputH, v.windowH);
+    *screenX = v.modelX + floorDiv(outputX - v.picture.x, v.pictureScale);
+    *screenY = v.modelY + floorDiv(outputY - v.picture.y, v.pictureScale);
     return true;
 }
 
@@ -315,6 +569,10 @@ bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
     const uint8_t *samples = nullptr;
     int32_t sampleBytes = 0;
     if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
+    if (sdl.silent) {  // as if played: a single playback takes its time
+        if (!loop) SDL_Delay(static_cast<uint32_t>(int64_t{sampleBytes} * 1000 / (2 * 44100)));
+        return true;
+    }
     if (!openAudio()) return false;
     SDL_LockAudioDevice(sdl.device);
     sdl.samples = samples;
@@ -325,11 +583,13 @@ bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
     SDL_UnlockAudioDevice(sdl.device);
     SDL_PauseAudioDevice(sdl.device, 0);
     if (loop) return true;
+    // A device that goes away stops calling back: it ends the wait too.
     for (bool done = false; !done;) {
         SDL_Delay(5);
         SDL_LockAudioDevice(sdl.device);
         done = sdl.finished;
         SDL_UnlockAudioDevice(sdl.device);
+        done = done || SDL_GetAudioDeviceStatus(sdl.device) != SDL_AUDIO_PLAYING;
     }
     HOST_stopSound();
     return true;

@@ -12,7 +12,7 @@ group[show]="build-essential cmake pkg-config libsdl2-dev libpng-dev"
 group[capture]="build-essential cmake pkg-config libpng-dev"
 # Every test and benchmark: both programs plus the test tools.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3"
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"

@@ -4,8 +4,11 @@
 //   "key <character>"        a polled key (0 for keys without a character)
 //   "pointer <x> <y>"        the pointer's window position when it changes
 //   "faded"                  Escape's fade has been presented; exit 0 follows
+// Each frame marks the pixel under the pointer in magenta. "--scale N" and
+// "--fullscreen" go to the SDL backend as plovdemo's options do.
 #include "image/img.h"
 #include "platform/host.h"
+#include "platform/host_sdl.h"
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,8 +73,9 @@ void probe() {
         uint32_t start = HOST_ticks();
         IMG_clear(screen, 0x204080u + (frame & 0x7F));
         IMG_fillRect(screen, static_cast<int32_t>(frame % 224), 100, 32, 32, 0xFFFFFFu);
-        WINDPY_present(display, screen);
         WINPTR_read(pointer);
+        IMG_setPixel(screen, pointer->windowX, pointer->windowY, 0xFF00FFu);
+        WINDPY_present(display, screen);
         if (pointer->windowX != lastX || pointer->windowY != lastY) {
             lastX = pointer->windowX;
             lastY = pointer->windowY;
@@ -97,4 +102,17 @@ void probe() {
 
 }  // namespace
 
-int main() { return WINMAIN_run(probe); }
+int main(int argc, char **argv) {
+    SDLHOST_OPTIONS options{1, false, false, nullptr, 0, 0};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
+        else if (arg == "--fullscreen") options.fullscreen = true;
+        else {
+            std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!SDLHOST_configure(&options)) return 2;
+    return WINMAIN_run(probe);
+}

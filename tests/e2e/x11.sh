@@ -1,30 +1,45 @@
 #!/usr/bin/env bash
 # x11.sh CHECK PROGRAM [probe] -- runs PROGRAM in a real window on its own Xvfb
-# (no window manager) and checks one behaviour. "probe" marks the host probe,
-# which also reports the keys and pointer positions it sees on standard output.
+# and checks one behaviour. "probe" marks the host probe, which also reports
+# the keys and pointer positions it sees on standard output.
+#   E2E_WM=openbox      run under that window manager (default: none)
+#   E2E_RECORDER=PATH   plovdemo-capture, whose frames the screenshots must match
+#   E2E_VERSION=X.Y     the version plovdemo --version must print
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
 set -uo pipefail
 check=$1
 program=$2
 kind=${3:-show}
 here=$(cd "$(dirname "$0")" && pwd)
+wm=${E2E_WM:-}
+recorder=${E2E_RECORDER:-}
 screenW=1279  # odd sizes: the extra pixel of centring goes right and down
 screenH=1023
+args=()
+case "$check" in
+scale|pointer3) args=(--scale 3) ;;
+fullscreen) args=(--fullscreen) ;;
+esac
+case "$check" in
+fullscreen|f11) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
+esac
 
 missing() {
     if [ "${CI:-}" = true ]; then echo "FAIL: $1 is not installed"; exit 1; fi
     echo "skipped: $1 is not installed"
     exit 77
 }
-for tool in Xvfb xwininfo xdotool python3; do command -v "$tool" >/dev/null || missing "$tool"; done
+for tool in Xvfb xwininfo xdotool xprop python3 $wm; do command -v "$tool" >/dev/null || missing "$tool"; done
 
 tmp=$(mktemp -d)
 out=$tmp/stdout
 err=$tmp/stderr
 xvfb=""
+manager=""
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -69,41 +84,149 @@ if [ "$check" = nodisplay ]; then
     exit 0
 fi
 
+# The command line is read before any window: without a display, a window
+# would end with status 1.
+if [ "$check" = cli ]; then
+    run() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 "$program" "$@" >"$out" 2>"$err"; }
+    run --help
+    status=$?
+    [ "$status" -eq 0 ] || fail "status $status for --help, want 0"
+    grep -q '^usage: plovdemo' "$out" && grep -q -- '--scale' "$out" && grep -q F11 "$out" ||
+        fail "--help does not show the usage, the options and the keys"
+    [ ! -s "$err" ] || fail "--help wrote to standard error"
+    run --version
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
+        fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
+    for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show"; do
+        read -r -a words <<<"$bad"
+        run "${words[@]}"
+        status=$?
+        [ "$status" -eq 2 ] || fail "status $status for '$bad', want 2"
+        [ "$(grep -c . "$err")" -eq 1 ] && grep -q '^plovdemo: ' "$err" || fail "'$bad' does not give one line on standard error"
+        [ ! -s "$out" ] || fail "'$bad' wrote to standard output"
+    done
+    echo "ok: cli"
+    exit 0
+fi
+
 Xvfb -displayfd 3 -screen 0 ${screenW}x${screenH}x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(head -n 1 "$tmp/display")
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+if [ -n "$wm" ]; then
+    "$wm" >"$tmp/wm.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { cat "$tmp/wm.log"; fail "$wm did not start"; }
+fi
 
 # A script's background jobs start with SIGINT ignored; the program must get
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
-if [ "$check" = audio ]; then
-    env --default-signal=INT SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$program" >"$out" 2>"$err" &
-else
-    env --default-signal=INT SDL_AUDIODRIVER=dummy "$program" >"$out" 2>"$err" &
-fi
+case "$check" in
+audio|lostdisplay) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
+*) sound=(SDL_AUDIODRIVER=dummy) ;;
+esac
+env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
 pid=$!
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no visible window named PLOVDEMO"
 
-# Client area: 256x256, centred on the screen.
-wantX=$(((screenW - 256) / 2))
-wantY=$(((screenH - 256) / 2))
+# The client area's geometry WxH+X+Y, in screen pixels.
+clientGeometry() {
+    xwininfo -id "$window" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
+        END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print w "x" h "+" x "+" y}'
+}
+
+# A W x H client area whose outer frame is centred on the screen.
+centred() {
+    local left=0 right=0 top=0 bottom=0 extents
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] && IFS=, read -r left right top bottom <<<"$extents"
+    echo "${1}x${2}+$(((screenW - $1 - left - right) / 2 + left))+$(((screenH - $2 - top - bottom) / 2 + top))"
+}
+
+# Waits up to 5 s for the client area to be a centred W x H; sets geometry and
+# the client area's position clientX, clientY.
 geometry=""
-for _ in $(seq 50); do
-    info=$(xwininfo -id "$window")
-    geometry=$(awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
-                        END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print w "x" h "+" x "+" y}' <<<"$info")
-    [ "$geometry" = "256x256+$wantX+$wantY" ] && break
-    sleep 0.1
-done
+clientX=0
+clientY=0
+waitCentred() {
+    local want=""
+    for _ in $(seq 50); do
+        geometry=$(clientGeometry)
+        want=$(centred "$1" "$2")
+        [ "$geometry" = "$want" ] && break
+        sleep 0.1
+    done
+    [ "$geometry" = "$want" ] || fail "client area $geometry, want $want"
+    IFS=+ read -r _ clientX clientY <<<"$geometry"
+}
+
+waitFullscreen() {
+    for _ in $(seq 50); do
+        geometry=$(clientGeometry)
+        [ "$geometry" = "${screenW}x${screenH}+0+0" ] && return
+        sleep 0.1
+    done
+    fail "fullscreen client area $geometry, want ${screenW}x${screenH}+0+0"
+}
+
+# The show's picture on the screen, paused, against the recorder's frames of the
+# same run: at (X, Y), every pixel a SCALE x SCALE block [--black: black around].
+# The pointer is moved off the picture first, as the recorder's is.
+checkPicture() {
+    [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
+    "$recorder" --frames 3000 --frame-hashes "$tmp/hashes" || fail "the recorder failed"
+    python3 "$here/xclient.py" warp 0 0
+    sleep 0.5
+    xdotool key p
+    sleep 0.5
+    python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
+    python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
+}
+
+# The pixels of a rectangle of the screen are all magenta: the probe's mark.
+checkMark() {
+    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm"
+    python3 - "$tmp/mark.ppm" <<'PY' || fail "no pointer mark at ($*)"
+import sys
+data = open(sys.argv[1], "rb").read().split(maxsplit=4)[4]
+sys.exit(0 if data == b"\xff\x00\xff" * (len(data) // 3) else 1)
+PY
+}
+
+floorDiv() { python3 -c "print($1 // $2)"; }
+
+# Lines on standard error besides the notice of SDL's disk audio driver.
+errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
+
+# Time to the program's end after an event, in milliseconds, within $1 s.
+elapsedEnd() {
+    local start=$1 limit=$2
+    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
+    kill -0 "$pid" 2>/dev/null && fail "still running $limit s after the display went"
+    wait "$pid"
+    status=$?
+    pid=""
+    echo "ended in $(($(date +%s%N) / 1000000 - start)) ms"
+}
+
+case "$check" in
+scale|pointer3) waitCentred 768 768 ;;
+fullscreen) waitFullscreen ;;
+*) waitCentred 256 256 ;;
+esac
+wantX=$clientX
+wantY=$clientY
 
 case "$check" in
 window)
-    [ "$geometry" = "256x256+$wantX+$wantY" ] || fail "client area $geometry, want 256x256+$wantX+$wantY"
     kill -INT "$pid"  # an interrupt closes the window like the user does
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
@@ -165,6 +288,89 @@ audio)
     whole=""
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
+    ;;
+scale)
+    # A resize snaps back to the scaled size, centred.
+    xdotool windowsize "$window" 500 400
+    sleep 0.5
+    waitCentred 768 768
+    checkPicture "$clientX" "$clientY" 3
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+fullscreen)
+    checkPicture $(((screenW - 512) / 2)) $(((screenH - 512) / 2)) 2 --black
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+f11)
+    # F11 and Alt+Enter switch fullscreen and reach nothing else: the next
+    # key the probe sees is the space.
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    waitFullscreen
+    xdotool key space
+    waitOutput "key 32" 5
+    [ "$(grep '^key' "$out")" = "key 32" ] || fail "keys seen: $(grep '^key' "$out" | tr '\n' ' ')"
+    # The pointer is the picture pixel under it, letterbox removed, divided by the scale.
+    left=$(((screenW - 512) / 2))
+    top=$(((screenH - 512) / 2))
+    python3 "$here/xclient.py" warp $((left + 2 * 10 + 1)) $((top + 2 * 20 + 1))
+    waitOutput "pointer 10 20" 5
+    sleep 0.3
+    checkMark $((left + 20)) $((top + 40)) 2 2
+    python3 "$here/xclient.py" warp 3 4
+    waitOutput "pointer $(floorDiv $((3 - left)) 2) $(floorDiv $((4 - top)) 2)" 5
+    xdotool key alt+Return
+    waitCentred 256 256
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+pointer3)
+    python3 "$here/xclient.py" warp $((wantX + 3 * 10 + 2)) $((wantY + 3 * 20 + 1))
+    waitOutput "pointer 10 20" 5
+    sleep 0.3
+    checkMark $((wantX + 30)) $((wantY + 60)) 3 3
+    python3 "$here/xclient.py" warp 3 4
+    waitOutput "pointer $(floorDiv $((3 - wantX)) 3) $(floorDiv $((4 - wantY)) 3)" 5
+    ;;
+lostdisplay|windowkill)
+    # The server dies (or drops our connection) at a random moment of the show.
+    sleep "$((RANDOM % 4)).$((RANDOM % 10))"
+    kill -0 "$pid" 2>/dev/null || fail "ended before the display went"
+    start=$(($(date +%s%N) / 1000000))
+    if [ "$check" = lostdisplay ]; then
+        kill -KILL "$xvfb"
+        wait "$xvfb" 2>/dev/null
+        xvfb=""
+    else
+        xdotool windowkill "$window"
+    fi
+    elapsedEnd "$start" 1
+    [ "$status" -eq 1 ] || fail "status $status after losing the display, want 1"
+    [ "$(errorLines)" -eq 1 ] && grep -q '^plovdemo: lost the display: ' "$err" ||
+        fail "want one line \"plovdemo: lost the display: ...\" on standard error"
+    ;;
+windowclose)
+    # Another client destroys the window: the show ends as if it were closed.
+    xdotool windowclose "$window"
+    waitExit 3
+    [ "$status" -eq 0 ] || fail "status $status after the window was destroyed, want 0"
+    [ ! -s "$err" ] || fail "the destroyed window left messages"
+    ;;
+soundgone)
+    for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "ended when the sound device went away"
+    [ "$(errorLines)" -eq 1 ] && grep -q 'sound device went away' "$err" ||
+        fail "want one line about the lost sound device on standard error"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
     ;;
 *)
     fail "unknown check $check"

@@ -4,6 +4,8 @@
   xclient.py close <window id>   send WM_DELETE_WINDOW, as a window manager's close button does
   xclient.py warp <x> <y> [n]    move the pointer to screen position (x, y); with n, first
                                  move it n times to and fro between (x + 1, y) and (x, y)
+  xclient.py grab <x> <y> <w> <h> <out.ppm>
+                                 write that rectangle of the screen as a binary PPM picture
 """
 import ctypes
 import ctypes.util
@@ -28,6 +30,52 @@ class XClientMessageEvent(ctypes.Structure):
 
 class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
+        ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+        ("red_mask", ctypes.c_ulong),
+        ("green_mask", ctypes.c_ulong),
+        ("blue_mask", ctypes.c_ulong),
+    ]
+
+
+ZPixmap = 2
+AllPlanes = 0xFFFFFFFF
+
+
+def grab(xlib, display, x, y, w, h, path):
+    """The screen's rectangle as RGB bytes; the server's 24-bit TrueColor
+    images come as 32-bit little-endian pixels, blue first."""
+    xlib.XGetImage.restype = ctypes.POINTER(XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap)
+    if not image:
+        sys.exit("xclient: cannot read the screen")
+    got = image.contents
+    if got.bits_per_pixel != 32 or got.byte_order != 0:
+        sys.exit("xclient: unexpected screen format, %d bits per pixel" % got.bits_per_pixel)
+    raw = ctypes.string_at(got.data, got.bytes_per_line * h)
+    rgb = bytearray()
+    for row in range(h):
+        line = raw[row * got.bytes_per_line: row * got.bytes_per_line + 4 * w]
+        for col in range(w):
+            rgb += bytes((line[4 * col + 2], line[4 * col + 1], line[4 * col]))
+    with open(path, "wb") as out:
+        out.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(rgb))
 
 
 def main():
@@ -65,6 +113,8 @@ def main():
             xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
             xlib.XSync(display, 0)
         xlib.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+    elif sys.argv[1:2] == ["grab"] and len(sys.argv) == 7:
+        grab(xlib, display, *(int(v) for v in sys.argv[2:6]), sys.argv[6])
     else:
         sys.exit(__doc__)
     xlib.XSync(display, 0)
