@@ -123,11 +123,22 @@ int requestFailed(Display *display, XErrorEvent *error) {
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 
+// Runs before SDL_Quit. SDL would destroy the window that is already gone, and
+// that error could arrive after SDL has put Xlib's own handler back, which
+// ends the process with status 1: leave as a closed window leaves instead.
+void leaveWithoutWindow() {
+    if (!sdl.windowGone) return;
+    if (sdl.device) SDL_PauseAudioDevice(sdl.device, 1);
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 void watchDisplay() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     XSetIOErrorHandler(lostDisplay);
     previousErrorHandler = XSetErrorHandler(requestFailed);
+    std::atexit(leaveWithoutWindow);  // after SDL_Quit's registration, so it runs first
 }
 
 void noteWindow() {
@@ -171,8 +182,8 @@ void initVideo() {
     if (invisible && !(asked && driver && std::strcmp(asked, driver) == 0))
         cannotShow("no display (SDL fell back to an invisible video driver; is DISPLAY set?)");
     sdl.video = true;
-    watchDisplay();
     std::atexit(SDL_Quit);  // closes the audio device before the process goes
+    watchDisplay();
     SDL_StopTextInput();
     SDL_SetEventFilter(keepEvent, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -10,7 +10,7 @@ import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': '',
         'host_headless': 'host', 'host_sdl': 'host', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
-        'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector',
+        'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector demo',
         'tests/support': 'image', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
         'tests/e2e': 'platform host_sdl', 'tests/web': 'demo', 'bench/effects': 'effects vector'}
 
