@@ -3,6 +3,7 @@
 // wrap-around is defined behaviour.
 #include "core/sample.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,13 @@ bool SAMPLE_divide(SAMPLE *a, int32_t k) {
     }
     // INT32_MIN / -1 overflows; as a 32-bit register would, it stays INT32_MIN.
     if (k == -1) return each(a, wrapNeg);
+    if (k > 0 && (k & (k - 1)) == 0) {
+        // A power of two: a shift, with negative items first raised by k - 1 so
+        // that they too round towards zero as `/` does (and no item can overflow).
+        const int32_t bits = std::countr_zero(static_cast<uint32_t>(k));
+        const int32_t bias = k - 1;
+        return each(a, [bits, bias](int32_t v) { return (v + ((v >> 31) & bias)) >> bits; });
+    }
     return each(a, [k](int32_t v) { return v / k; });
 }
 

@@ -14,6 +14,7 @@ struct MUSIC {
     SAMPLE *output;       // the mixed second, 44100 items; owned
     LIST   *instruments;  // SAMPLE hits in insertion order; list and arrays owned
     SAMPLE *pattern;      // work array of output's count, made by the first builder; owned
+    SAMPLE *ramp;         // SOUND_decay's multipliers over its own count, made by the first decayed beats; owned
 };
 
 MUSIC *MUSIC_new();                  // period 300, silent output; null when memory runs out

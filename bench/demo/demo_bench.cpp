@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/random.h"
 #include "demo/plovdemo.h"
 #include "effects/sinedots.h"
 #include "platform/headless.h"
@@ -110,14 +111,52 @@ void BM_LogoSceneFrame(benchmark::State &state) {
     runFrames(state, PLOVDEMO_logoFrame, logoSceneFrames - 1, 0);
 }
 
-// A scene start's music: four one-second patterns mixed into the previous
-// second, divided by four, handed to the sound output.
-void BM_SceneMusicMix(benchmark::State &state) {
+// Times every run of a scene start's music and reports the longest beside the mean.
+template <typename Before>
+void timeMusic(benchmark::State &state, Before before) {
     ensureShow();
     musicOff = 0;
+    double longest = 0.0;
     Budget budget;
-    for (auto _ : state) PLOVDEMO_startMusic();
+    for (auto _ : state) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        PLOVDEMO_startMusic();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seconds > longest) longest = seconds;
+    }
     budget.report(state);
+    state.counters["max_us"] = 1e6 * longest;
+}
+
+// A scene start's music: four one-second patterns mixed into the previous
+// second, divided by four, handed to the sound output. Each run draws on from
+// where the last one left the generator, so the runs mix the patterns as the
+// show's scene starts do.
+void BM_SceneMusicMix(benchmark::State &state) {
+    timeMusic(state, [] {});
+}
+
+// The first seed after which a scene start's music draws four decayed
+// patterns of eight beats: the costliest mix there is (32 hits, each followed
+// by a decay and a rotation of the whole second).
+uint32_t worstMusicSeed() {
+    for (uint32_t seed = 1;; ++seed) {
+        RANDOM_seed(seed);
+        bool worst = true;
+        for (int32_t pass = 0; pass < 4 && worst; ++pass) {
+            const bool decayedBeats = RANDOM_next30() % 8 == 3;
+            for (int32_t draw = 0; draw < 5; ++draw) RANDOM_rand15();  // instrument, rotation
+            worst = decayedBeats && RANDOM_rand15() % 4 == 3;           // eight beats
+        }
+        if (worst) return seed;
+    }
+}
+
+void BM_SceneMusicMixWorst(benchmark::State &state) {
+    const uint32_t seed = worstMusicSeed();
+    timeMusic(state, [seed] { RANDOM_seed(seed); });
+    state.counters["seed"] = seed;
 }
 
 }  // namespace
@@ -129,3 +168,4 @@ BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BallSceneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogoSceneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneMusicMix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneMusicMixWorst)->Unit(benchmark::kMicrosecond);

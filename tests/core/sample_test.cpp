@@ -134,6 +134,12 @@ struct ScalarCase {
 };
 const ScalarCase kScalar[] = {
     {"divide truncates", SAMPLE_divide, 4, {-7, 7, 3}, {-1, 1, 0}},
+    {"divide by a power of two truncates at the extremes", SAMPLE_divide, 4,
+     {INT32_MIN, INT32_MIN + 1, -5, -4, -1, 0, INT32_MAX},
+     {INT32_MIN / 4, (INT32_MIN + 1) / 4, -1, -1, 0, 0, INT32_MAX / 4}},
+    {"divide by 2^30", SAMPLE_divide, 1 << 30, {INT32_MIN, -(1 << 30) - 1, -1, INT32_MAX}, {-2, -1, 0, 1}},
+    {"divide by 1 keeps every item", SAMPLE_divide, 1, {INT32_MIN, -1, INT32_MAX}, {INT32_MIN, -1, INT32_MAX}},
+    {"divide by a divisor that is no power of two", SAMPLE_divide, 6, {-13, -6, 13}, {-2, -1, 2}},
     {"divide INT32_MIN by -1 wraps", SAMPLE_divide, -1, {INT32_MIN, 5}, {INT32_MIN, -5}},
     {"shift right floors", SAMPLE_shiftRight, 2, {-7, 7}, {-2, 1}},
     {"shift right by 32 is by 0", SAMPLE_shiftRight, 32, {-7, 7}, {-7, 7}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "core/list.h"
@@ -240,6 +241,70 @@ TEST(Music, MissingPartsAreSkipped) {
     EXPECT_EQ(RANDOM_rand15(), d.r[0]);
     m->instruments = bank;
     MUSIC_delete(&m);
+}
+
+// The grid builders as their rule reads, step by step on a second of n items:
+// every hit added, the second decayed when asked, turned by the spacing; then
+// the gain (4 - e) / 4 and the drawn rotation.
+std::vector<int32_t> ruleBuilt(const SAMPLE *instrument, int32_t n, const Draws &d, bool spaced, bool decayed) {
+    const int32_t e = d.r[5] % 4;
+    const int32_t hits = spaced ? (e == 0 ? 5 : (1 << e) - 1) : 1 << e;
+    const int32_t spacing = n / (spaced ? hits + 1 : hits);
+    const int32_t rotation =
+        (d.r[1] & 1) * (n >> 1) + (d.r[2] & 1) * (n >> 2) + (d.r[3] & 1) * (n >> 3) + (d.r[4] & 1) * (n >> 4);
+    SAMPLE *p = arrayOf(n, [](int32_t) { return 0; });
+    for (int32_t h = 0; h < hits; h++) {
+        SAMPLE_add(p, instrument);
+        if (decayed) SOUND_decay(p);
+        SAMPLE_rotateRight(p, spacing);
+    }
+    SAMPLE_multiply(p, 4 - e);
+    SAMPLE_shiftRight(p, 2);
+    SAMPLE_rotateRight(p, rotation);
+    std::vector<int32_t> items(p->items, p->items + n);
+    SAMPLE_delete(&p);
+    return items;
+}
+
+// The grid builders do not turn the second after every hit; whatever way they
+// take, the items are the rule's: for every hit count, instruments shorter and
+// longer than the second, items large enough to wrap in 32 bits, seconds of
+// other lengths (the decay's multipliers follow the length) and several
+// builds on one record.
+TEST(Music, GridBuildersGiveTheRulesItems) {
+    struct Builder { void (*build)(MUSIC *); bool spaced, decayed; };
+    constexpr Builder kBuilders[] = {
+        {MUSIC_patternBeats, false, false},
+        {MUSIC_patternBeatsDecayed, false, true},
+        {MUSIC_patternSpaced, true, false},
+    };
+    std::mt19937 values(7);
+    for (int32_t length : {11025, 44100, 88200, 3}) {
+        // Mostly sound-sized items, now and then one near the 32-bit limits.
+        SAMPLE *instrument = arrayOf(length, [&](int32_t) {
+            const int32_t v = static_cast<int32_t>(values());
+            return values() % 16 == 0 ? v : v >> 14;
+        });
+        MUSIC *m = MUSIC_new();
+        MUSIC_addInstrument(m, instrument);
+        for (int32_t n : {44100, 1000, 7, 44100}) {
+            SAMPLE_setCount(m->output, n);
+            for (const auto &b : kBuilders)
+                for (int32_t e = 0; e < 4; e++) {
+                    SCOPED_TRACE(testing::Message() << "instrument " << length << ", second " << n << ", e " << e
+                                                    << (b.spaced ? " spaced" : b.decayed ? " decayed beats" : " beats"));
+                    // A rotation of its own for each hit count.
+                    const uint32_t seed =
+                        seedWhere([&](const Draws &d) { return d.r[5] % 4 == e && rotationBits(d, (3 * e + 1) & 15); });
+                    RANDOM_seed(seed);
+                    b.build(m);
+                    ASSERT_EQ(m->pattern->count, n);
+                    EXPECT_EQ(std::vector<int32_t>(m->pattern->items, m->pattern->items + n),
+                              ruleBuilt(instrument, n, drawsFrom(seed), b.spaced, b.decayed));
+                }
+        }
+        MUSIC_delete(&m);
+    }
 }
 
 TEST_F(Bank, BlendWeighsTheOldOutput) {
