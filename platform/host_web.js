@@ -13,6 +13,7 @@
 // key once `frame` frames have been presented, as the headless host's script
 // does, and holds the pointer at canvas pixel (x, y). It fills in
 // frames: the FNV-1a 64 hash (16 hex digits) of each presented 24-bit bitmap,
+// times: performance.now() at each present, startedAt: when the show started,
 // sounds: { frame, loop, bytes, hash } for each sound image started (hash of
 // the whole image) and { frame, stop: true } for each stop, where frame is the
 // count of presents so far.
@@ -76,7 +77,9 @@ mergeInto(LibraryManager.library, {
       if (test) {
         HostWeb.test = test;
         test.frames = [];
+        test.times = [];
         test.sounds = [];
+        test.startedAt = performance.now();
         HostWeb.pendingTestKeys = (test.keys || []).slice();
         HostWeb.deliverTestKeys();
       }
@@ -130,6 +133,7 @@ mergeInto(LibraryManager.library, {
     }
     H.frames += 1;
     if (H.test) {
+      H.test.times.push(performance.now());
       H.test.frames.push(H.hash(bits, width * height * 3));
       H.deliverTestKeys();
     }

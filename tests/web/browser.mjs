@@ -70,7 +70,8 @@ export async function launch() {
   browser.close = async () => {
     child.kill('SIGTERM');
     await exited;
-    rmSync(profile, { recursive: true, force: true });
+    // Chromium's helper processes may still be writing the profile as it goes.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   await browser.send('Browser.getVersion');
   return browser;

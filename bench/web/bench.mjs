@@ -1,0 +1,87 @@
+// bench.mjs -- by-hand benchmark of the show in headless Chromium: the frame
+// work of each scene with and without Asyncify as a ratio to the native frame
+// time measured in the same run, what one Asyncify round trip to the browser
+// costs inside a frame, and the time from the page's load to its
+// first present on the loopback address. Run by bench/web/run.sh.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, serve } from '../../tests/web/browser.mjs';
+
+const [native, asyncified, plain, pageDir] = process.argv.slice(2);
+
+function parse(lines) {
+  const out = {};
+  for (const line of lines) {
+    const [name, value] = line.trim().split(' ');
+    if (value !== undefined) out[name] = Number(value);
+  }
+  return out;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const folder = mkdtempSync(join(tmpdir(), 'plovdemo-bench-'));
+const browser = await launch();
+try {
+  copyFileSync(asyncified, join(folder, 'asyncify.js'));
+  copyFileSync(plain, join(folder, 'plain.js'));
+  for (const name of ['asyncify', 'plain'])
+    writeFileSync(join(folder, `${name}.html`), `<!DOCTYPE html><script>
+      var lines = []; var Module = { print: function (t) { lines.push(t); } };
+    </script><script src="${name}.js"></script>`);
+  const benchServer = await serve(folder);
+
+  // Three rounds, native and browser in turn, each figure the best of its
+  // rounds: the machine's other load only ever adds time.
+  const best = (into, run) => { for (const [k, v] of Object.entries(run)) into[k] = Math.min(into[k] ?? Infinity, v); };
+  const nativeRun = {};
+  const runs = { asyncify: {}, plain: {} };
+  for (let round = 0; round < 3; ++round) {
+    best(nativeRun, parse(execFileSync(native).toString().split('\n')));
+    for (const name of ['asyncify', 'plain']) {
+      const page = await browser.newPage();
+      await page.open(`${benchServer.origin}/${name}.html`);
+      await page.waitFor(`lines.includes('done')`, 120);
+      best(runs[name], parse(await page.evaluate('lines')));
+      await page.send('Page.close');
+    }
+  }
+  benchServer.close();
+
+  console.log('frame work, microseconds per frame (best of 3 rounds of 5 runs of 100 frames)');
+  console.log('scene   native   browser  ratio   no-Asyncify  ratio   Asyncify cost');
+  for (const scene of ['copy', 'main', 'ball', 'logo']) {
+    const n = nativeRun[scene], a = runs.asyncify[scene], p = runs.plain[scene];
+    console.log(`${scene.padEnd(6)} ${n.toFixed(1).padStart(8)} ${a.toFixed(1).padStart(9)} ${(a / n).toFixed(2).padStart(6)}x` +
+                ` ${p.toFixed(1).padStart(12)} ${(p / n).toFixed(2).padStart(6)}x ${((a / p - 1) * 100).toFixed(1).padStart(8)}%`);
+  }
+  const yieldCost = runs.asyncify['main+yield'] - runs.asyncify['main-again'];
+  console.log(`one Asyncify unwind to the browser and rewind from inside a main scene frame: ${yieldCost.toFixed(1)} us` +
+              ` (${runs.asyncify['main+yield'].toFixed(1)} against ${runs.asyncify['main-again'].toFixed(1)} us per frame)`);
+
+  // Page load to first present: a fresh page each time, clicked as soon as it is ready.
+  const pageServer = await serve(pageDir);
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await browser.newPage();
+    await page.open(`${pageServer.origin}/`);
+    await page.waitFor(`document.body.dataset.state === 'ready'`, 30);
+    await page.evaluate('Module.hostWebTest = {}');
+    const box = await page.evaluate(`(() => { const r = document.getElementById('overlay').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    await page.click(box[0], box[1]);
+    await page.waitFor('Module.hostWebTest.times && Module.hostWebTest.times.length > 0', 30);
+    loads.push(await page.evaluate('[Module.hostWebTest.startedAt, Module.hostWebTest.times[0]]'));
+    await page.send('Page.close');
+  }
+  pageServer.close();
+  const started = median(loads.map((l) => l[0])), first = median(loads.map((l) => l[1]));
+  console.log(`page load to first present (median of 5): ${first.toFixed(0)} ms after navigation, ` +
+              `of which ${(first - started).toFixed(0)} ms after the click that starts the show ` +
+              `(the page was ready and clicked ${started.toFixed(0)} ms after navigation)`);
+} finally {
+  await browser.close();
+  rmSync(folder, { recursive: true, force: true });
+}

@@ -1,0 +1,91 @@
+// framebench.cpp -- web-framebench: the frame work of each scene on the
+// headless host (sleeping is free), built natively and with Emscripten so that
+// bench/web/run.sh can give the browser's time as a ratio to the native one
+// measured in the same run. A copy of the 256 KiB screen runs beside them as a
+// reference that does not depend on the show. Prints one line per measurement,
+// "NAME MICROSECONDS_PER_FRAME", and with Asyncify also the round trip of a
+// zero-length sleep.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "demo/plovdemo.h"
+#include "effects/sinedots.h"
+#include "platform/headless.h"
+
+#if defined(__EMSCRIPTEN__) && defined(PLOVDEMO_ASYNCIFY)
+#include <emscripten.h>
+
+// Gives the thread back and resumes in the same task's microtasks: what is
+// left of a sleep once the browser's timer is taken out of it.
+EM_ASYNC_JS(void, yieldNow, (), { await Promise.resolve(); });
+#endif
+
+namespace {
+
+double nowMicros() {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The best of five runs of `frames` frames through the show's skeleton, the
+// counter as the scene loop counts it.
+double timeFrames(void (*drawFrame)(int32_t), int32_t first, int32_t last, int32_t frames) {
+    double best = 1e30;
+    int32_t n = first;
+    for (int32_t run = 0; run < 5; ++run) {
+        const double start = nowMicros();
+        for (int32_t i = 0; i < frames; ++i) {
+            PLOVDEMO_runFrame(drawFrame, n);
+            n = n > last ? n - 1 : first;
+        }
+        const double each = (nowMicros() - start) / frames;
+        if (each < best) best = each;
+    }
+    return best;
+}
+
+double timeCopy() {
+    std::vector<uint32_t> from(256 * 256, 0x123456), to(256 * 256);
+    double best = 1e30;
+    for (int32_t run = 0; run < 5; ++run) {
+        const double start = nowMicros();
+        for (int32_t i = 0; i < 200; ++i) {
+            from[static_cast<size_t>(i)] = static_cast<uint32_t>(i);
+            std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        }
+        const double each = (nowMicros() - start) / 200;
+        if (to[7] == 7 && each < best) best = each;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    HEADLESS_reset();
+    PLOVDEMO_init();
+    std::printf("copy %.2f\n", timeCopy());
+    PLOVDEMO_startMainScene();
+    showRate = 1;
+    std::printf("main %.2f\n", timeFrames(PLOVDEMO_mainFrame, mainSceneFrames, 1, 100));
+    showRate = 0;
+    SINEDOTS_delete(&sineDots);
+    PLOVDEMO_startBallScene();
+    std::printf("ball %.2f\n", timeFrames(PLOVDEMO_ballFrame, ballSceneFrames, 1, 100));
+    PLOVDEMO_startLogoScene();
+    std::printf("logo %.2f\n", timeFrames(PLOVDEMO_logoFrame, logoSceneFrames - 1, 0, 100));
+#if defined(__EMSCRIPTEN__) && defined(PLOVDEMO_ASYNCIFY)
+    // A main scene frame that also unwinds to the browser and back from inside
+    // the frame, as every sleep of the show does.
+    PLOVDEMO_startMainScene();
+    std::printf("main+yield %.2f\n", timeFrames([](int32_t n) { PLOVDEMO_mainFrame(n); yieldNow(); },
+                                                mainSceneFrames, 1, 100));
+    std::printf("main-again %.2f\n", timeFrames(PLOVDEMO_mainFrame, mainSceneFrames, 1, 100));
+    SINEDOTS_delete(&sineDots);
+#endif
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
