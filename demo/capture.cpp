@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t kSampleRate = 44100;
-constexpr int32_t kWavHeader = 64;  // the show's sound image: 64 header bytes, then 16-bit mono samples
+constexpr int32_t kSampleRate = HOST_soundRate;
+constexpr int32_t kWavHeader = HOST_soundHeaderBytes;  // the show's sound image: header bytes, then 16-bit mono samples
 constexpr int64_t kWavMaxData = 0xFFFFFFFFLL - 36;  // sample bytes a RIFF size field can still count
 
 const char kHelp[] =

@@ -32,8 +32,8 @@ struct WINPTR;
 struct WINSND;
 
 // Display configuration: the size of every full-screen image.
-extern int32_t width;   // 256
-extern int32_t height;  // 256
+extern int32_t width;   // WINDPY_clientSize
+extern int32_t height;  // WINDPY_clientSize
 
 // Switches and settings; keys change them, scene starts reset some of them.
 extern uint8_t  scrollerOn;     // key 1

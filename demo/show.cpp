@@ -12,8 +12,8 @@
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
 
-int32_t width = 256;
-int32_t height = 256;
+int32_t width = WINDPY_clientSize;
+int32_t height = WINDPY_clientSize;
 
 uint8_t  scrollerOn = 1;
 uint8_t  rastersOn = 1;

@@ -12,6 +12,7 @@
 #include "core/sine.h"
 #include "core/wrap.h"
 #include "image/img.h"
+#include "image/rgb888.h"
 
 namespace {
 constexpr bool kReport = false;  // diagnostics switch of this module
@@ -27,7 +28,6 @@ void shadeRing(int32_t ringRadius, int32_t lightedHeight, int32_t lightX, int32_
                int32_t *__restrict columns, uint32_t *__restrict colors) {
     const int16_t *sine = SINE_table;
     const uint32_t a = static_cast<uint32_t>(ringRadius);
-    const uint32_t red = color >> 16 & 0xFF, green = color >> 8 & 0xFF, blue = color & 0xFF;
     for (int32_t j = 0; j < kSteps; ++j) {
         // j + 256 stays below 768, so neither index needs the mask.
         const int32_t px = static_cast<int32_t>(static_cast<uint32_t>(sine[j + 256]) * a) >> 15;
@@ -40,17 +40,8 @@ void shadeRing(int32_t ringRadius, int32_t lightedHeight, int32_t lightX, int32_
         // overlap for |d| > 255: that spill is part of the look.
         const uint32_t u = static_cast<uint32_t>(d < 0 ? -d : d);
         const uint32_t grey = u << 16 | u << 8 | u;
-        const uint32_t gr = grey >> 16 & 0xFF, gg = grey >> 8 & 0xFF, gb = grey & 0xFF;
-        const uint32_t addR = red + gr > 0xFF ? 0xFF : red + gr;
-        const uint32_t addG = green + gg > 0xFF ? 0xFF : green + gg;
-        const uint32_t addB = blue + gb > 0xFF ? 0xFF : blue + gb;
-        const uint32_t subR = red > gr ? red - gr : 0;
-        const uint32_t subG = green > gg ? green - gg : 0;
-        const uint32_t subB = blue > gb ? blue - gb : 0;
-        const uint32_t added = addR << 16 | addG << 8 | addB;
-        const uint32_t subtracted = subR << 16 | subG << 8 | subB;
         columns[j] = px;
-        colors[j] = d >= 0 ? added : subtracted;
+        colors[j] = d >= 0 ? RGB888_add(color, grey) : RGB888_sub(color, grey);
     }
 }
 

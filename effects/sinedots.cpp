@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/random.h"
 #include "core/sine.h"
 #include "core/wrap.h"
 #include "image/img.h"
+#include "image/rgb888.h"
 
 namespace {
 // This module reports nothing at all: failures only return false.
@@ -26,23 +23,6 @@ void setAmplitudes(SINEDOTS *dots, int32_t width, int32_t height) {
 int32_t wrapPhase(int32_t phase, int32_t amount) {
     const int32_t sum = wrapAdd(phase, amount) % 1024;
     return sum < 0 ? sum + 1024 : sum;
-}
-
-// Per channel min(p + c, 255) with a top byte of 0, as the colour helpers
-// compute it; one unsigned saturating byte add where the processor has it.
-inline uint32_t addSaturated(uint32_t pixel, uint32_t color) {
-#if defined(__SSE2__)
-    const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int32_t>(pixel)),
-                                      _mm_cvtsi32_si128(static_cast<int32_t>(color)));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(sum)) & 0xFFFFFF;
-#else
-    uint32_t result = 0;
-    for (int32_t shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sum = (pixel >> shift & 0xFF) + (color >> shift & 0xFF);
-        result |= (sum > 0xFF ? 0xFF : sum) << shift;
-    }
-    return result;
-#endif
 }
 
 // The sum of `times` copies of the colour, each channel saturated at 255.
@@ -179,7 +159,7 @@ bool SINEDOTS_draw(SINEDOTS *dots, IMG *image) {
     uint32_t *pixels = image->pixels;
     for (int32_t dot = 0; dot < stored; ++dot) {
         const uint32_t offset = offsets[dot];
-        if (offset != kOutside) pixels[offset] = addSaturated(pixels[offset], dot < extra ? once : fewer);
+        if (offset != kOutside) pixels[offset] = RGB888_add(pixels[offset], dot < extra ? once : fewer);
     }
     return true;
 }

@@ -1,12 +1,9 @@
 // img.cpp -- the image record, whole-image passes, clipped copies and fills,
 // lines and spans, and PNM decoding. Whole-image passes run over the buffer as
-// one flat array; the channel passes work byte by byte on the little-endian
-// layout (blue, green, red, top) so the compiler can turn them into byte-wise
-// saturating vector instructions.
+// one flat array; the channel passes are the colour helpers' row kernels.
 #include "image/img.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,51 +23,6 @@ size_t pixelCount(const IMG *image) {
     if (image->width <= 0 || image->height <= 0) return 0;
     return static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
 }
-
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
-// The channel passes work on blocks of four pixels seen as 16 bytes, with the
-// colour repeated into a 16-byte pattern: each block is then one byte-wise
-// mask and one byte-wise saturating add (or subtract), which the compiler
-// emits as single vector instructions. The pixels that do not fill a block go
-// through the per-channel rule.
-constexpr size_t kBlock = 16;
-
-// Byte j of a block belongs to channel j % 4: blue, green, red, top.
-struct BytePattern {
-    uint8_t value[kBlock], keep[kBlock];
-    explicit BytePattern(uint32_t color) {
-        for (size_t j = 0; j < kBlock; ++j) {
-            const bool top = j % 4 == 3;
-            value[j] = top ? 0 : static_cast<uint8_t>(color >> (8 * (j % 4)));
-            keep[j] = top ? 0 : 0xFF;
-        }
-    }
-};
-
-// Every pixel becomes pixelOp(pixel, color): whole blocks through
-// byteOp(channel byte with the top byte cleared, colour byte), the pixels
-// after the last whole block through the per-channel rule itself.
-template <typename ByteOp>
-void channelPass(uint32_t *pixels, size_t n, uint32_t color, ByteOp byteOp, uint32_t (*pixelOp)(uint32_t, uint32_t)) {
-    size_t done = 0;
-    if constexpr (kLittleEndian) {
-        const BytePattern k(color);
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(pixels);
-        done = n / 4 * 4;
-        for (size_t i = 0; i < done * 4; i += kBlock) {
-            uint8_t *b = bytes + i;
-            for (size_t j = 0; j < kBlock; ++j) b[j] = byteOp(static_cast<uint8_t>(b[j] & k.keep[j]), k.value[j]);
-        }
-    }
-    for (size_t i = done; i < n; ++i) pixels[i] = pixelOp(pixels[i], color);
-}
-
-// Per channel min(p + c, 255): min(p, 255 - c) + c never leaves 8 bits.
-constexpr auto addByte = [](uint8_t p, uint8_t c) { return static_cast<uint8_t>(std::min(p, static_cast<uint8_t>(~c)) + c); };
-
-// Per channel max(p - c, 0): max(p, c) - c.
-constexpr auto subByte = [](uint8_t p, uint8_t c) { return static_cast<uint8_t>(std::max(p, c) - c); };
 
 // A run of n equal pixels. On hosts whose wchar_t is 32 bits the C library's
 // wmemset is a tuned fill of exactly that (as fast as memset); elsewhere a
@@ -304,7 +256,7 @@ bool IMG_addColor(IMG *image, uint32_t color) {
         report();
         return false;
     }
-    channelPass(image->pixels, pixelCount(image), color, addByte, RGB888_add);
+    RGB888_addColorRow(image->pixels, pixelCount(image), color);
     return true;
 }
 
@@ -313,7 +265,7 @@ bool IMG_subColor(IMG *image, uint32_t color) {
         report();
         return false;
     }
-    channelPass(image->pixels, pixelCount(image), color, subByte, RGB888_sub);
+    RGB888_subColorRow(image->pixels, pixelCount(image), color);
     return true;
 }
 

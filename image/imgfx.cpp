@@ -5,7 +5,6 @@
 #include "image/imgfx.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 
 #include "image/img.h"
@@ -19,8 +18,6 @@ void report() {
 
 bool usable(const IMG *image) { return image && image->pixels; }
 
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
 // The per-row kernels are also built for AVX2 where the compiler can pick the
 // variant at load time: twice the vector width for the same code.
 #if defined(__x86_64__) && defined(__ELF__)
@@ -28,26 +25,6 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 #else
 #define WIDE_KERNEL
 #endif
-
-// to[x] = per channel min(to + from, 255), top byte 0, for w pixels: blocks of
-// four pixels as 16 bytes (mask, then byte-wise saturating add), the rest by
-// the per-channel rule.
-void addRow(const uint32_t *__restrict from, uint32_t *__restrict to, int64_t w) {
-    int64_t x = 0;
-    if constexpr (kLittleEndian) {
-        constexpr int64_t kBlock = 16;
-        uint8_t keep[kBlock];
-        for (int64_t j = 0; j < kBlock; ++j) keep[j] = j % 4 == 3 ? 0 : 0xFF;
-        const uint8_t *s = reinterpret_cast<const uint8_t *>(from);
-        uint8_t *d = reinterpret_cast<uint8_t *>(to);
-        for (; x + 4 <= w; x += 4)
-            for (int64_t j = 0; j < kBlock; ++j) {
-                const uint8_t a = s[x * 4 + j] & keep[j], b = d[x * 4 + j] & keep[j];
-                d[x * 4 + j] = static_cast<uint8_t>(std::min<uint8_t>(b, static_cast<uint8_t>(~a)) + a);
-            }
-    }
-    for (; x < w; ++x) to[x] = RGB888_add(to[x], from[x]);
-}
 
 // Source pixel (x, row) or 0 outside the row.
 inline uint32_t at(const uint32_t *row, int64_t width, int64_t x) { return (x >= 0 && x < width) ? row[x] : 0u; }
@@ -65,16 +42,18 @@ inline uint32_t smoothPixel(const uint32_t *row, int64_t width, int64_t x) {
     return result;
 }
 
-// The glow formula for one pixel; a shift of 16 or more adds nothing.
+// Each channel of a neighbour shifted right by `shift` in one 32-bit step:
+// the mask drops the bits that cross into the channel below. Nothing is left
+// of a channel from a shift of 8 up.
+inline uint32_t glowMask(int32_t shift) { return shift < 8 ? (0xFFu >> shift) * 0x010101u : 0u; }
+inline uint32_t glowShift(uint32_t pixel, int32_t shift, uint32_t mask) { return shift < 8 ? (pixel >> shift) & mask : 0u; }
+
+// The glow formula for one pixel: the centre plus both shifted neighbours,
+// saturated per channel.
 inline uint32_t glowPixel(const uint32_t *row, int64_t width, int64_t x, int32_t shift) {
-    const uint32_t l = at(row, width, x - 1), r = at(row, width, x + 1), c = at(row, width, x);
-    uint32_t result = 0;
-    for (int ch = 0; ch <= 16; ch += 8) {
-        uint32_t sum = (c >> ch) & 0xFF;
-        if (shift < 16) sum += (((l >> ch) & 0xFF) >> shift) + (((r >> ch) & 0xFF) >> shift);
-        result |= (sum > 255 ? 255 : sum) << ch;
-    }
-    return result;
+    const uint32_t mask = glowMask(shift);
+    const uint32_t left = glowShift(at(row, width, x - 1), shift, mask), right = glowShift(at(row, width, x + 1), shift, mask);
+    return RGB888_add(RGB888_add(at(row, width, x), left), right);
 }
 
 // Interior of a smoothing row, pixels lo..hi-1 with lo >= 2 and hi <= width-2.
@@ -95,40 +74,25 @@ void smoothInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_
 }
 
 // Interior of a glow row, pixels lo..hi-1 with lo >= 1 and hi <= width-1, in
-// chunks. First every pixel's channels are shifted right in one 32-bit step,
-// masking off the bits that cross into the channel below; then blocks of four
-// pixels are handled as 16 bytes, adding the shifted left and right
-// neighbours to the masked centre with byte-wise saturation. Both loops are
-// plain vector code; pixels short of a whole block use the per-pixel rule.
+// chunks: every neighbour is shifted once, then each block of four pixels is
+// the centre plus its shifted left and right neighbours by the colour
+// helpers' saturating block rule.
 WIDE_KERNEL
 void glowInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi, int32_t shift) {
-    int64_t x = lo;
-    if constexpr (kLittleEndian) {
-        constexpr int64_t kChunk = 256, kBlock = 16;
-        uint32_t shifted[kChunk + 2];
-        const uint32_t mask = (0xFFu >> shift) * 0x010101u;
-        uint8_t keep[kBlock];
-        for (int64_t j = 0; j < kBlock; ++j) keep[j] = j % 4 == 3 ? 0 : 0xFF;
-        while (hi - x >= 4) {
-            const int64_t n = std::min<int64_t>(kChunk, (hi - x) / 4 * 4);
-            // shifted[i] holds pixel x - 1 + i.
-            for (int64_t i = 0; i < n + 2; ++i) shifted[i] = (s[x - 1 + i] >> shift) & mask;
-            const uint8_t *centre = reinterpret_cast<const uint8_t *>(s + x);
-            const uint8_t *left = reinterpret_cast<const uint8_t *>(shifted);
-            const uint8_t *right = reinterpret_cast<const uint8_t *>(shifted + 2);
-            uint8_t *out = reinterpret_cast<uint8_t *>(d + x);
-            for (int64_t i = 0; i < n * 4; i += kBlock)
-                for (int64_t j = 0; j < kBlock; ++j) {
-                    // min(a, 255 - b) + b is the saturating sum within 8 bits.
-                    const uint8_t l = left[i + j], r = right[i + j];
-                    const uint8_t c = centre[i + j] & keep[j];
-                    const uint8_t sum = static_cast<uint8_t>(std::min<uint8_t>(c, static_cast<uint8_t>(~l)) + l);
-                    out[i + j] = static_cast<uint8_t>(std::min<uint8_t>(sum, static_cast<uint8_t>(~r)) + r);
-                }
-            x += n;
+    constexpr int64_t kChunk = 256, kBlock = RGB888_blockPixels;
+    uint32_t shifted[kChunk + 2];
+    const uint32_t mask = glowMask(shift);
+    for (int64_t x = lo; x < hi; x += kChunk) {
+        const int64_t n = std::min(kChunk, hi - x);
+        // shifted[i] holds pixel x - 1 + i.
+        for (int64_t i = 0; i < n + 2; ++i) shifted[i] = glowShift(s[x - 1 + i], shift, mask);
+        int64_t i = 0;
+        for (; i + kBlock <= n; i += kBlock) {
+            const RGB888_BLOCK withLeft = RGB888_addBlock(RGB888_loadBlock(s + x + i), RGB888_loadBlock(shifted + i));
+            RGB888_storeBlock(d + x + i, RGB888_addBlock(withLeft, RGB888_loadBlock(shifted + i + 2)));
         }
+        for (; i < n; ++i) d[x + i] = RGB888_add(RGB888_add(s[x + i], shifted[i]), shifted[i + 2]);
     }
-    for (; x < hi; ++x) d[x] = glowPixel(s, hi + 1, x, shift);
 }
 
 // Runs a row filter over the source's area in the documented order. In place
@@ -206,8 +170,10 @@ bool IMGFX_blitAdd(const IMG *source, IMG *destination, int32_t srcX, int32_t sr
             }
         return true;
     }
-    for (int64_t row = 0; row < c.h; ++row)
-        addRow(src + (c.sy + row) * sw + c.sx, dst + (c.dy + row) * dw + c.dx, c.w);
+    for (int64_t row = 0; row < c.h; ++row) {
+        uint32_t *to = dst + (c.dy + row) * dw + c.dx;
+        RGB888_addRow(to, to, src + (c.sy + row) * sw + c.sx, static_cast<size_t>(c.w));
+    }
     return true;
 }
 
@@ -254,15 +220,6 @@ bool IMGFX_glow3(const IMG *source, IMG *destination, int32_t shift) {
     if (!usable(source) || !usable(destination) || shift < 0) {
         report();
         return false;
-    }
-    if (shift >= 16) {
-        // Both neighbours shift out completely: each pixel keeps its channels.
-        filterRows(source, destination, 1,
-                   [](const uint32_t *row, int64_t width, int64_t x) { return glowPixel(row, width, x, 16); },
-                   [](const uint32_t *s, uint32_t *d, int64_t lo, int64_t hi) {
-                       for (int64_t x = lo; x < hi; ++x) d[x] = s[x] & 0xFFFFFFu;
-                   });
-        return true;
     }
     filterRows(
         source, destination, 1,

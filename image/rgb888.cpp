@@ -13,24 +13,6 @@ namespace {
 constexpr uint32_t channel(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
 }  // namespace
 
-uint32_t RGB888_add(uint32_t a, uint32_t b) {
-    uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sum = channel(a, shift) + channel(b, shift);
-        result |= (sum > 255 ? 255 : sum) << shift;
-    }
-    return result;
-}
-
-uint32_t RGB888_sub(uint32_t a, uint32_t b) {
-    uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t x = channel(a, shift), y = channel(b, shift);
-        result |= (x > y ? x - y : 0) << shift;
-    }
-    return result;
-}
-
 uint32_t RGB888_average(uint32_t a, uint32_t b) {
     uint32_t result = 0;
     for (int shift = 0; shift <= 16; shift += 8)

@@ -77,9 +77,13 @@ bool    HOST_pointerPosition(int32_t *screenX, int32_t *screenY);
 
 // Sound. Called by WINSND: WINSND_new starts the noise loop, WINSND_update and
 // WINSND_playOnce start a new second, WINSND_delete and WINSND_stop end it.
-// The image is a whole WAV file (RIFF, PCM, mono, 44100 Hz, 16 bits). Looping
-// playback starts at once from the first sample and returns at once; otherwise
-// the call plays it once and returns when it ends. The caller rewrites the
-// image only after HOST_stopSound.
+// The image is a whole WAV file (RIFF, PCM, mono, HOST_soundRate Hz, 16 bits),
+// laid out as HOST_soundHeaderBytes of header (the RIFF and WAVE tags, the
+// format chunk, a 12-byte INFO chunk, the data chunk's tag and size) and then
+// the little-endian samples. Looping playback starts at once from the first
+// sample and returns at once; otherwise the call plays it once and returns
+// when it ends. The caller rewrites the image only after HOST_stopSound.
+constexpr int32_t HOST_soundRate = 44100;       // samples per second
+constexpr int32_t HOST_soundHeaderBytes = 64;   // bytes before the first sample
 bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop);
 void HOST_stopSound();

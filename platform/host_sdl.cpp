@@ -312,7 +312,7 @@ bool openAudio() {
     if (sdl.audioFailed) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
-        want.freq = 44100;
+        want.freq = HOST_soundRate;
         want.format = AUDIO_S16LSB;  // the WAV image's byte order
         want.channels = 1;
         want.samples = 1024;

@@ -1,10 +1,12 @@
 // wavdata.h -- finds the samples of a WAV image in the one format the hosts
-// play: RIFF, PCM, mono, 44100 Hz, 16 bits. Backends that hand the samples to
+// play: RIFF, PCM, mono, HOST_soundRate Hz, 16 bits. Backends that hand the samples to
 // a sound device call it; nothing above the host layer does.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/host.h"
 
 namespace wavdata {
 inline uint32_t read32(const uint8_t *p) {
@@ -31,7 +33,7 @@ inline bool WAVDATA_findSamples(const uint8_t *image, int32_t bytes, const uint8
         const int64_t body = at + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || body + 16 > bytes) return false;
-            format = read16(chunk + 8) == 1 && read16(chunk + 10) == 1 && read32(chunk + 12) == 44100 &&
+            format = read16(chunk + 8) == 1 && read16(chunk + 10) == 1 && read32(chunk + 12) == static_cast<uint32_t>(HOST_soundRate) &&
                      read16(chunk + 22) == 16;
             if (!format) return false;
         } else if (std::memcmp(chunk, "data", 4) == 0) {

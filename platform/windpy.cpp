@@ -19,7 +19,6 @@ namespace {
 constexpr bool kReport = false;  // diagnostics switch of this module
 void report() { if (kReport) std::fputs("WINDPY error\n", stdout); }
 
-constexpr int32_t kSize = 256;
 constexpr char kTitle[] = "PLOVDEMO";
 
 uint8_t *buffer = nullptr;  // width*height*3 bytes of the last setSize
@@ -74,7 +73,7 @@ WINDPY *WINDPY_new() {
     WINDPY *display = new (std::nothrow) WINDPY{};
     if (!display) { report(); return nullptr; }
     WINDPY_current = display;
-    WINDPY_setSize(display, kSize, kSize);
+    WINDPY_setSize(display, WINDPY_clientSize, WINDPY_clientSize);
     return display;
 }
 

@@ -15,7 +15,11 @@ struct WINDPY {
 extern bool    WINDPY_hasWindow;  // the window has been created
 extern WINDPY *WINDPY_current;  // the record WINDPY_new made; the only one accepted
 
-WINDPY *WINDPY_new();                          // creates the window at 256x256; null when memory runs out
+// The client area's side: the window is made at this square size, snaps back
+// to it, and the show's full-screen images have it.
+constexpr int32_t WINDPY_clientSize = 256;
+
+WINDPY *WINDPY_new();                          // creates the window at the client size; null when memory runs out
 void    WINDPY_delete(WINDPY **display);       // only the current record; forgets the window
 void    WINDPY_setSize(WINDPY *display, int32_t width, int32_t height);  // creates if needed, fits, centres
 void    WINDPY_present(WINDPY *display, const IMG *image);  // image must have the record's size

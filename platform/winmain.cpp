@@ -7,10 +7,6 @@
 
 #include <cstdlib>
 
-namespace {
-constexpr int32_t kClientSize = 256;
-}  // namespace
-
 int32_t WINMAIN_run(void (*mainRoutine)()) {
     if (mainRoutine) mainRoutine();
     return 0;
@@ -24,7 +20,7 @@ int32_t WINMAIN_windowProc(const HOST_MESSAGE *message) {
     case HOST_MSG_SIZE:
         // WINDPY_setSize moves the existing window; the host delivers no size
         // message during creation, so this never makes a second window.
-        WINDPY_setSize(WINDPY_current, kClientSize, kClientSize);
+        WINDPY_setSize(WINDPY_current, WINDPY_clientSize, WINDPY_clientSize);
         break;
     case HOST_MSG_KEYDOWN:
         WINKBD_pendingKey = static_cast<uint8_t>(message->param & 0xFFu);

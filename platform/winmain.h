@@ -11,8 +11,8 @@ struct HOST_MESSAGE;
 int32_t WINMAIN_run(void (*mainRoutine)());
 
 // Destroy ends the process with status 0; size snaps the client area back to
-// 256x256 in the middle of the screen; key down makes the key pending for
-// WINKBD_poll. Returns 0: nothing is left for a default procedure to do.
+// WINDPY_clientSize square in the middle of the screen; key down makes the key
+// pending for WINKBD_poll. Returns 0: nothing is left for a default procedure to do.
 int32_t WINMAIN_windowProc(const HOST_MESSAGE *message);
 
 // Removes and dispatches at most one waiting message; never waits.

@@ -15,10 +15,9 @@ namespace {
 constexpr bool kReport = false;  // diagnostics switch of this module
 void report() { if (kReport) std::fputs("WINSND error\n", stdout); }
 
-constexpr int32_t kRate = 44100;
-constexpr int32_t kSamples = 44100;  // the image's room: one second
-constexpr int32_t kHeaderBytes = 64;
-static_assert(WINSND_imageBytes == kHeaderBytes + 2 * kSamples);
+constexpr int32_t kRate = HOST_soundRate;
+constexpr int32_t kSamples = HOST_soundRate;  // the image's room: one second
+static_assert(WINSND_imageBytes == HOST_soundHeaderBytes + 2 * kSamples);
 
 void put16(uint8_t *at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v);
@@ -30,8 +29,9 @@ void put32(uint8_t *at, uint32_t v) {
     put16(at + 2, v >> 16);
 }
 
-// RIFF/WAVE, PCM mono 44100 Hz 16 bits, a 12-byte INFO chunk with an 8-byte
-// tag, then the data chunk of the samples that follow.
+// The host's sound image layout: RIFF/WAVE, PCM mono 16 bits, a 12-byte INFO
+// chunk with an 8-byte tag, then the head of the data chunk, whose samples
+// start at HOST_soundHeaderBytes.
 void writeHeader(uint8_t *image) {
     std::memcpy(image + 0, "RIFF", 4);
     put32(image + 4, WINSND_imageBytes - 8);
@@ -50,6 +50,7 @@ void writeHeader(uint8_t *image) {
     std::memcpy(image + 48, "PLOVDEMO", 8);
     std::memcpy(image + 56, "data", 4);
     put32(image + 60, 2 * kSamples);
+    static_assert(HOST_soundHeaderBytes == 64);
 }
 
 // Steps shared by the looping and the one-shot play: take the oldest queued
@@ -68,7 +69,7 @@ bool takeQueued(WINSND *sound) {
     // dropped, even when samplesPerBuffer has been changed to admit it.
     if (a->count != sound->samplesPerBuffer || a->count != kSamples || !a->items || !sound->image) return false;
     HOST_stopSound();
-    uint8_t *out = sound->image + kHeaderBytes;
+    uint8_t *out = sound->image + HOST_soundHeaderBytes;
     for (int32_t i = 0; i < kSamples; i++) put16(out + 2 * i, static_cast<uint32_t>(a->items[i]));
     sound->position = 0;
     return true;
@@ -93,7 +94,7 @@ WINSND *WINSND_new() {
         std::free(sound);
         return nullptr;
     }
-    uint8_t *out = sound->image + kHeaderBytes;
+    uint8_t *out = sound->image + HOST_soundHeaderBytes;
     for (int32_t i = 0; i < kSamples; i++) {
         put16(out + 2 * i, static_cast<uint32_t>((RANDOM_next30() & 511) - 255));
     }

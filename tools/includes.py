@@ -12,7 +12,7 @@ USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'ass
         'host_headless': 'host', 'host_sdl': 'host', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
         'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector demo',
         'tests/support': 'image', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
-        'tests/e2e': 'platform host_sdl', 'web': 'demo', 'tests/web': 'demo', 'bench/web': 'demo', 'bench/effects': 'effects vector'}
+        'tests/e2e': 'platform sound host_sdl', 'web': 'demo', 'tests/web': 'demo', 'bench/web': 'demo', 'bench/effects': 'effects vector'}
 
 def layer(path):
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)

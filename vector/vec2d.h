@@ -42,13 +42,13 @@ bool    VEC2D_plotRotated(const VEC2D *vector, int32_t angle, const VEC2D *offse
 
 namespace vec2d_detail {
 // The rotation rule on raw coordinates, shared with the object's drawing loop.
-// The products are formed in 64 bits so that large coordinates cannot
-// overflow; wherever the 32-bit products fit, the result is the same.
+// Products and sums wrap at 32 bits, as the rule's arithmetic states; the
+// show's coordinates stay far below where that could happen.
 inline void rotate(int32_t &x, int32_t &y, int32_t angle) {
-    const int64_t s = SINE_table[angle & SINE_mask];
-    const int64_t k = SINE_table[wrapAdd(angle, 256) & SINE_mask];
-    const int64_t ox = x, oy = y;
-    x = static_cast<int32_t>((k * ox - s * oy) >> 15);
-    y = static_cast<int32_t>((s * ox + k * oy) >> 15);
+    const int32_t s = SINE_table[angle & SINE_mask];
+    const int32_t k = SINE_table[wrapAdd(angle, 256) & SINE_mask];
+    const int32_t ox = x, oy = y;
+    x = wrapSub(wrapMul(k, ox), wrapMul(s, oy)) >> 15;
+    y = wrapAdd(wrapMul(s, ox), wrapMul(k, oy)) >> 15;
 }
 }  // namespace vec2d_detail

@@ -13,6 +13,7 @@
 #include "demo/fps.h"
 #include "demo/plovdemo.h"
 #include "platform/headless.h"
+#include "platform/host.h"
 #include "platform/winmain.h"
 #include "sound/winsnd.h"
 
@@ -29,8 +30,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
-
-constexpr int32_t kImageHeader = 64;  // the sound image's header bytes before the samples
 
 struct Child {
     SHOWRUN_OPTIONS options;
@@ -100,11 +99,12 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool) {
     start.millis = millis;
     start.heapBytes = SHOWRUN_heapBytes();
     start.rssKiB = SHOWRUN_rssKiB();
-    if (bytes > kImageHeader) {
-        start.soundHash = SHOWRUN_hash(image + kImageHeader, static_cast<size_t>(bytes - kImageHeader));
-        for (int32_t i = 0; i < SHOWRUN_firstSamples && kImageHeader + 2 * i + 1 < bytes; ++i)
-            start.first[i] = static_cast<int16_t>(
-                static_cast<uint16_t>(image[kImageHeader + 2 * i] | (image[kImageHeader + 2 * i + 1] << 8)));
+    if (bytes > HOST_soundHeaderBytes) {
+        const uint8_t *samples = image + HOST_soundHeaderBytes;
+        const int32_t sampleBytes = bytes - HOST_soundHeaderBytes;
+        start.soundHash = SHOWRUN_hash(samples, static_cast<size_t>(sampleBytes));
+        for (int32_t i = 0; i < SHOWRUN_firstSamples && 2 * i + 1 < sampleBytes; ++i)
+            start.first[i] = static_cast<int16_t>(static_cast<uint16_t>(samples[2 * i] | (samples[2 * i + 1] << 8)));
     }
     child->starts.push_back(start);
 }

@@ -13,58 +13,19 @@
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
 #include "platform/winptr.h"
+#include "sound/winsnd.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-constexpr int32_t kSamples = 44100;
-constexpr int32_t kImageBytes = 2 * kSamples + 64;
-uint8_t image[kImageBytes];
-
-void put32(uint8_t *to, uint32_t v) { for (int i = 0; i < 4; ++i) to[i] = static_cast<uint8_t>(v >> (8 * i)); }
-void put16(uint8_t *to, uint32_t v) { to[0] = static_cast<uint8_t>(v); to[1] = static_cast<uint8_t>(v >> 8); }
-
-// The one-second image the show starts with: quiet noise from the shared
-// generator's unseeded state 1, two draws per sample.
-void buildNoise() {
-    std::memcpy(image, "RIFF", 4);
-    put32(image + 4, kImageBytes - 8);
-    std::memcpy(image + 8, "WAVEfmt ", 8);
-    put32(image + 16, 16);
-    put16(image + 20, 1);
-    put16(image + 22, 1);
-    put32(image + 24, 44100);
-    put32(image + 28, 88200);
-    put16(image + 32, 2);
-    put16(image + 34, 16);
-    std::memcpy(image + 36, "INFO", 4);
-    put32(image + 40, 12);
-    std::memcpy(image + 44, "PLOVhostprob", 12);
-    std::memcpy(image + 56, "data", 4);
-    put32(image + 60, 2 * kSamples);
-    uint32_t state = 1;
-    auto rand15 = [&state] {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    };
-    for (int32_t i = 0; i < kSamples; ++i) {
-        int32_t high = rand15();
-        int32_t next30 = (high << 15) | rand15();
-        put16(image + 64 + 2 * i, static_cast<uint32_t>((next30 & 511) - 255));
-    }
-}
 
 void probe() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     WINDPY *display = WINDPY_new();
     WINKBD *keyboard = WINKBD_new();
-    buildNoise();
-    HOST_stopSound();
-    HOST_playSound(image, kImageBytes, true);
+    WINSND *sound = WINSND_new();  // loops a second of the start-up noise
     WINPTR *pointer = WINPTR_new();
     IMG *screen = IMG_new();
     IMG_setSize(screen, 256, 256);
@@ -93,6 +54,7 @@ void probe() {
                 WINDPY_present(display, screen);
             }
             std::printf("faded\n");
+            WINSND_delete(&sound);
             std::exit(0);
         }
         uint32_t spent = HOST_ticks() - start;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 struct ColorCase {
     const char *what;
     uint32_t got, want;
@@ -47,4 +51,67 @@ TEST(Rgb888, ToBytesIsRedGreenBlue) {
     EXPECT_EQ(bytes[0], 0x12);
     EXPECT_EQ(bytes[1], 0x34);
     EXPECT_EQ(bytes[2], 0x56);
+}
+
+namespace {
+// The per-channel rules as stated, one channel at a time.
+uint32_t addPlain(uint32_t a, uint32_t b) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF);
+        result |= std::min<uint32_t>(sum, 255) << shift;
+    }
+    return result;
+}
+
+uint32_t subPlain(uint32_t a, uint32_t b) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+        result |= (x > y ? x - y : 0) << shift;
+    }
+    return result;
+}
+}  // namespace
+
+// The add works on the whole word at once, so every pair of channel values
+// is tried in every channel, beside random neighbours and top bytes whose
+// carries must not leak in.
+TEST(Rgb888, AddAndSubMatchThePerChannelRuleForEveryChannelPair) {
+    std::mt19937 rng(3);
+    for (uint32_t p = 0; p < 256; ++p)
+        for (uint32_t q = 0; q < 256; ++q)
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const uint32_t a = (rng() & ~(0xFFu << shift)) | p << shift;
+                const uint32_t b = (rng() & ~(0xFFu << shift)) | q << shift;
+                ASSERT_EQ(RGB888_add(a, b), addPlain(a, b)) << std::hex << a << " + " << b;
+                ASSERT_EQ(RGB888_sub(a, b), subPlain(a, b)) << std::hex << a << " - " << b;
+            }
+}
+
+// Lengths below, at and past whole blocks, from unaligned starts, with the
+// destination also the first source as the blit and the glow use it.
+TEST(Rgb888, RowKernelsMatchThePixelRules) {
+    std::mt19937 rng(5);
+    for (size_t n = 0; n <= 13; ++n)
+        for (size_t start = 0; start < 4; ++start) {
+            SCOPED_TRACE(testing::Message() << n << " pixels from " << start);
+            std::vector<uint32_t> a(start + n), b(start + n), to(start + n);
+            for (size_t i = 0; i < a.size(); ++i) a[i] = rng(), b[i] = rng();
+            const uint32_t color = rng();
+
+            RGB888_addRow(to.data() + start, a.data() + start, b.data() + start, n);
+            std::vector<uint32_t> same = a;
+            RGB888_addRow(same.data() + start, same.data() + start, b.data() + start, n);
+            std::vector<uint32_t> plus = a, minus = a;
+            RGB888_addColorRow(plus.data() + start, n, color);
+            RGB888_subColorRow(minus.data() + start, n, color);
+            for (size_t i = start; i < start + n; ++i) {
+                ASSERT_EQ(to[i], addPlain(a[i], b[i])) << i;
+                ASSERT_EQ(same[i], addPlain(a[i], b[i])) << i;
+                ASSERT_EQ(plus[i], addPlain(a[i], color)) << i;
+                ASSERT_EQ(minus[i], subPlain(a[i], color)) << i;
+            }
+            for (size_t i = 0; i < start; ++i) ASSERT_EQ(plus[i], a[i]) << "before the run";
+        }
 }

@@ -34,8 +34,9 @@ TEST(Vec2d, RotateFollowsFixedPointRule) {
 }
 
 // Where the 32-bit products of the rule cannot overflow, the result is the
-// plain 32-bit formula; beyond that the rotation still works without overflow.
-TEST(Vec2d, RotateMatches32BitFormulaInRangeAndStaysDefinedBeyond) {
+// plain 32-bit formula; beyond that the products and sums wrap at 32 bits, as
+// the rule's arithmetic does, without undefined behaviour.
+TEST(Vec2d, RotateMatches32BitFormulaInRangeAndWrapsBeyond) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int32_t> coordinate(-32767, 32767), angle(-4096, 4096);
     for (int i = 0; i < 20000; ++i) {
@@ -48,13 +49,13 @@ TEST(Vec2d, RotateMatches32BitFormulaInRangeAndStaysDefinedBeyond) {
         ASSERT_EQ(v.y, (s * x + k * y) >> 15) << x << "," << y << " by " << a;
     }
     VEC2D big{1 << 24, -(1 << 24), 0};
-    VEC2D_rotate(&big, 256);
-    EXPECT_EQ(big.x, 16776192);  // (32766 << 24) >> 15
-    EXPECT_EQ(big.y, 16776192);
+    VEC2D_rotate(&big, 256);  // 32766 << 24 wraps to 254 << 24, which is -2^25 as a signed word
+    EXPECT_EQ(big.x, -1024);
+    EXPECT_EQ(big.y, -1024);
     VEC2D extreme{INT32_MAX, INT32_MIN, 0};
-    VEC2D_rotate(&extreme, 512);  // half turn: both values negated and scaled by 32766/32768
-    EXPECT_EQ(extreme.x, -2147352576);
-    EXPECT_EQ(extreme.y, 2147352576);
+    VEC2D_rotate(&extreme, 512);  // -32766 x (2^31 - 1) wraps to 32766, and 32766 x 2^31 to 0
+    EXPECT_EQ(extreme.x, 0);
+    EXPECT_EQ(extreme.y, 0);
 }
 
 TEST(Vec2d, ArithmeticWrapsAndDivisionTruncates) {
