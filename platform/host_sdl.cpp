@@ -58,7 +58,7 @@ struct Sdl {
 
 Sdl sdl;
 
-constexpr int32_t kIdleWaitMillis = 4;  // longest wait of a peek that follows a peek without a present
+constexpr int32_t kIdleWaitMillis = 10;  // longest wait of a peek that follows a peek without a present
 
 [[noreturn]] void cannotShow(const char *cause) {
     std::fprintf(stderr, "plovdemo: cannot show the window: %s\n", cause);
@@ -448,16 +448,16 @@ void HOST_borderSize(int32_t *width, int32_t *height) {
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
     if (!message || !sdl.video) return false;
-    // Called again with nothing presented in between, the caller is idle (the
-    // show's pause loop): wait briefly for the next event instead of spinning.
-    if (!sdl.presented) SDL_WaitEventTimeout(nullptr, kIdleWaitMillis);
-    sdl.presented = false;
     if (sdl.windowGone) {
         *message = {HOST_MSG_DESTROY, 0};
         return true;
     }
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    bool waited = !sdl.presented && SDL_WaitEventTimeout(&event, kIdleWaitMillis) == 1;
+    sdl.presented = false;
+    for (; waited || SDL_PollEvent(&event); waited = false) {
         switch (event.type) {
         case SDL_QUIT:  // window closed, or SIGINT
             *message = {HOST_MSG_DESTROY, 0};

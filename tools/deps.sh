@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package
 # Without root the install goes through sudo; with neither, one line names the
 # packages to install and the script exits 1.
 set -euo pipefail
@@ -10,9 +10,12 @@ declare -A group
 group[show]="build-essential cmake pkg-config libsdl2-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev"
+# Trying the Debian package in a fresh Debian root (tools/debcheck.sh).
+group[package]="debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox"
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
+  desktop-file-utils"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds PLOVDEMO and runs the show in a window.
+# Installs what is missing, builds PLOVDEMO and runs the show in a window;
+# arguments go to the show (bash tools/show.sh --scale auto).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh show
@@ -8,4 +9,4 @@ build=build/release
 # here (tools/test.sh turns them back on in the same folder).
 cmake -S . -B "$build" -DBUILD_TESTING=OFF -DPLOVDEMO_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
-exec "$build/demo/plovdemo"
+exec "$build/demo/plovdemo" "$@"

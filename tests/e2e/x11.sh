@@ -18,6 +18,7 @@ screenH=1023
 args=()
 case "$check" in
 scale|pointer3) args=(--scale 3) ;;
+scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
@@ -119,7 +120,7 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 if [ -n "$wm" ]; then
     "$wm" >"$tmp/wm.log" 2>&1 &
     manager=$!
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { cat "$tmp/wm.log"; fail "$wm did not start"; }
 fi
 
@@ -218,7 +219,7 @@ elapsedEnd() {
 }
 
 case "$check" in
-scale|pointer3) waitCentred 768 768 ;;
+scale|scaleauto|pointer3) waitCentred 768 768 ;;
 fullscreen) waitFullscreen ;;
 *) waitCentred 256 256 ;;
 esac
@@ -227,6 +228,9 @@ wantY=$clientY
 
 case "$check" in
 window)
+    if [ "$kind" = show ]; then
+        xprop -id "$window" _NET_WM_ICON | grep 'Icon (128 x 128)' >/dev/null || fail "the window has not the logo's icon"
+    fi
     kill -INT "$pid"  # an interrupt closes the window like the user does
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
@@ -289,6 +293,11 @@ audio)
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
     ;;
+scaleauto)
+    kill -INT "$pid"
+    waitExit 10
+    [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
+    ;;
 scale)
     # A resize snaps back to the scaled size, centred.
     xdotool windowsize "$window" 500 400
@@ -338,8 +347,17 @@ pointer3)
     waitOutput "pointer $(floorDiv $((3 - wantX)) 3) $(floorDiv $((4 - wantY)) 3)" 5
     ;;
 lostdisplay|windowkill)
-    # The server dies (or drops our connection) at a random moment of the show.
-    sleep "$((RANDOM % 4)).$((RANDOM % 10))"
+    # The server dies (or drops our connection) at a random moment of the
+    # show: in start-up, in a scene, or paused.
+    tenths=$((RANDOM % 80))
+    sleep "$((tenths / 10)).$((tenths % 10))"
+    when="after $tenths tenths of a second"
+    if [ $((RANDOM % 3)) -eq 0 ]; then
+        xdotool windowfocus --sync "$window" key p
+        sleep 0.3
+        when="$when, paused"
+    fi
+    echo "$check $when"
     kill -0 "$pid" 2>/dev/null || fail "ended before the display went"
     start=$(($(date +%s%N) / 1000000))
     if [ "$check" = lostdisplay ]; then

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# By hand (needs root, debootstrap and the network; takes minutes): builds the
+# Debian package and installs it into a fresh Debian 12 root with apt-get,
+# which pulls in the dependencies the package declares, then runs both
+# programs there.
+# usage: tools/debcheck.sh [ROOT]   ROOT: an empty folder, or a root made by an
+#                                  earlier run, to skip debootstrap
+# PLOVDEMO_BUILD names the build folder (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${PLOVDEMO_BUILD:-build/release}"
+[ "$(id -u)" -eq 0 ] || { echo "debcheck: run as root (it uses chroot)" >&2; exit 1; }
+command -v debootstrap >/dev/null || { echo "debcheck: as root run: apt-get install debootstrap" >&2; exit 1; }
+root="${1:-$(mktemp -d)}"
+
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/plovdemo_*.deb | head -n 1)
+echo "package: $deb"
+
+if [ ! -f "$root/etc/debian_version" ]; then
+  echo "making a Debian 12 root in $root"
+  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$root.debootstrap.log"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/plovdemo.deb"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+in_root apt-get -q update >/dev/null
+in_root env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends /tmp/plovdemo.deb
+in_root plovdemo --version
+in_root plovdemo-capture --frames 40 --frame-hashes /tmp/hashes
+in_root tail -n 1 /tmp/hashes
+# The window on an X server of this machine: Xlib reaches it through its
+# abstract socket, which a chroot shares.
+if command -v Xvfb >/dev/null; then
+  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+  xvfb=$!
+  trap 'kill $xvfb' EXIT
+  sleep 1
+  in_root env DISPLAY=:97 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=/tmp timeout --preserve-status -s INT 3 plovdemo --scale 2 &&
+    status=0 || status=$?
+  echo "plovdemo --scale 2 on the X server, interrupted after 3 s: status $status (0 is a clean close)"
+  [ "$status" -eq 0 ]
+fi
+echo "debcheck: the package installs and runs in $root"
