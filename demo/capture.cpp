@@ -1,29 +1,40 @@
 // capture.cpp -- plovdemo-capture: runs the show on the headless host for a
 // fixed number of presented frames or virtual seconds, follows a key script,
-// and records chosen frames as PNG and the sound that played as one WAV file.
-// The outputs are written at exit, so the show's own exits (Escape, a closed
-// window) leave complete files too.
-#include <png.h>
+// and records what it shows and plays: PNG frames, a WAV file, one video file
+// with picture and sound, and hashes of both. Every output is checked before
+// the run, written as the run goes under a temporary name, and renamed when
+// whole, also on the show's own exits (Escape, a closed window); the first
+// write error ends the run with one line and status 1.
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "demo/plovdemo.h"
+#include "demo/pngrec.h"
+#include "demo/soundrec.h"
+#include "demo/wavrec.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/winmain.h"
+#ifdef PLOVDEMO_VIDEO
+#include "demo/vidrec.h"
+#endif
 
 namespace {
 
 constexpr int32_t kSampleRate = HOST_soundRate;
 constexpr int32_t kWavHeader = HOST_soundHeaderBytes;  // the show's sound image: header bytes, then 16-bit mono samples
-constexpr int64_t kWavMaxData = 0xFFFFFFFFLL - 36;  // sample bytes a RIFF size field can still count
+constexpr int32_t kMaxFps = 240;
+constexpr int32_t kMaxScale = 8;
 
 const char kHelp[] =
     "usage: plovdemo-capture [options]\n"
@@ -33,46 +44,94 @@ const char kHelp[] =
     "\n"
     "  --frames N          stop after N presented frames (default 300)\n"
     "  --seconds S         stop once S virtual seconds have passed (S may have a fraction)\n"
-    "  --keys LIST         key presses, FRAME:KEY,FRAME:KEY,...; KEY is one character\n"
-    "                      (letters in either case, digits) or ESC, SPACE, F1..F12;\n"
-    "                      the key reaches the queue once FRAME frames are presented\n"
+    "  --keys LIST         key presses, ENTRY,ENTRY,...; an entry is FRAME:KEY (the key\n"
+    "                      reaches the queue once FRAME frames are presented) or\n"
+    "                      @SECONDS:KEY (at the first present at or after that virtual\n"
+    "                      time, e.g. @5:SPACE); KEY is one character (letters in\n"
+    "                      either case, digits) or ESC, SPACE, F1..F12\n"
     "  --pointer LIST      pointer moves, FRAME:X:Y,... in screen pixels (screen 1280x1024)\n"
     "  --close FRAME       the window is closed at that frame\n"
-    "  --png-dir DIR       write frames as DIR/frame-NNNNNN.png (DIR must exist)\n"
+    "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png, every present\n"
+    "                      (DIR is created if missing; its parent must exist)\n"
     "  --every K           with --png-dir: every K-th frame (default 1)\n"
     "  --frame-list A,B,C  with --png-dir: only these frames\n"
     "  --wav FILE          write the sound that played, following the virtual clock:\n"
     "                      each looping start restarts its second from the first sample;\n"
     "                      silence before the first start and after a stop;\n"
     "                      at most about 13.5 hours (the limit of a WAV file)\n"
+#ifdef PLOVDEMO_VIDEO
+    "  --video FILE        write one video file with picture and sound; the name says\n"
+    "                      what: .mp4 (H.264 + AAC, to share), .webm (VP9 + Opus), or\n"
+    "                      .mkv (lossless FFV1 RGB + FLAC: frames and samples exact)\n"
+    "  --fps R             video frames per virtual second, 1..240 (default 30). Video\n"
+    "                      frame k shows the last present at or before time k/R, as a\n"
+    "                      viewer of the window would see it: presents with no time\n"
+    "                      between them (start-up, fades, skipped frames) are not all\n"
+    "                      in the video. --png-dir keeps every present instead.\n"
+    "  --scale N           with --video: every pixel becomes an NxN block, 1..8\n"
+    "                      (default 1 for .mkv, 4 for .mp4 and .webm: 1024x1024)\n"
+#endif
     "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
     "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
     "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
     "                      bitmap, blue first, and of the 16-bit little-endian samples\n"
+    "  --quiet             no progress line on standard error\n"
     "  --help              this text\n"
     "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
-    "1 when an output file cannot be written; 2 for a bad option.\n";
+    "1 when an output file cannot be written (checked before the run; the run stops\n"
+    "at the first write error and leaves no file that looks complete); 2 for a bad option.\n";
 
-struct SoundEvent {
-    uint32_t millis;
-    bool     playing;
-    bool     loop;
-    std::vector<int16_t> samples;
+struct TimedKey {
+    int64_t  millis;
+    uint32_t code;
 };
 
 struct Capture {
+    // What was asked.
     int32_t  frameLimit = 300;
     bool     secondsGiven = false;
-    uint32_t millisLimit = 0;
+    int64_t  millisLimit = 0;
     std::string pngDir;
     int32_t  every = 1;
     std::set<int32_t> frameList;
     std::string wavPath;
     std::string hashPath;
+    std::string videoPath;
+    int32_t  fps = 30;
+    int32_t  scale = 0;           // 0: the default of the video kind
+    bool     quiet = false;
+    std::vector<TimedKey> timedKeys;  // by time, equal times in the order given
+    size_t   nextTimedKey = 0;
+
+    // The run.
+    uint32_t rawClock = 0;        // the host's 32-bit clock when last read
+    int64_t  now = 0;             // the same clock counted in 64 bits
+    int32_t  frames = 0;
+    bool     finishing = false;
+
+    // Outputs; each exists only when asked for.
+    PNGREC  *png = nullptr;
+    WAVREC  *wav = nullptr;
+    SOUNDREC *sound = nullptr;
     FILE    *hashFile = nullptr;
-    std::vector<SoundEvent> sound;
-    bool     failed = false;
+    std::string hashTemp;
+    uint64_t soundHash = 0;
+    int64_t  soundSamples = 0;
+#ifdef PLOVDEMO_VIDEO
+    VIDREC  *video = nullptr;
+    std::vector<uint8_t> shown;   // the last present, until the clock passes the next video frame
+    int64_t  videoFrames = 0;     // video frames written
+    int64_t  videoFrameCap = INT64_MAX;   // with --seconds: the frames that cover it
+    int64_t  videoSampleCap = INT64_MAX;  // samples the video may take
+    int64_t  videoSamples = 0;
+#endif
+
+    // Progress.
+    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point lastProgress;
+    bool     terminal = false;
+    bool     progressShown = false;
 };
 
 Capture &capture() {
@@ -112,6 +171,16 @@ std::vector<std::string> split(const std::string &text, char separator) {
     }
 }
 
+// Virtual seconds as whole milliseconds, at most about 46 days.
+int64_t parseSeconds(const std::string &option, const std::string &text) {
+    errno = 0;
+    char *end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
+        badOption("bad number '" + text + "' for " + option);
+    return static_cast<int64_t>(seconds * 1000.0 + 0.5);
+}
+
 // Virtual-key code of a script key: what the window would deliver for it.
 bool keyCode(const std::string &name, uint32_t *code) {
     if (name.size() == 1) {
@@ -133,13 +202,14 @@ bool keyCode(const std::string &name, uint32_t *code) {
 }
 
 void parseKeys(const std::string &list) {
+    Capture &c = capture();
     for (const std::string &entry : split(list, ',')) {
         const size_t colon = entry.find(':');
-        if (colon == std::string::npos) badOption("key entry '" + entry + "' is not FRAME:KEY");
-        const int32_t frame = intOption("--keys", entry.substr(0, colon), 0, INT32_MAX);
+        if (colon == std::string::npos) badOption("key entry '" + entry + "' is not FRAME:KEY or @SECONDS:KEY");
         uint32_t code = 0;
         if (!keyCode(entry.substr(colon + 1), &code)) badOption("unknown key '" + entry.substr(colon + 1) + "'");
-        HEADLESS_addKey(frame, code);
+        if (entry[0] == '@') c.timedKeys.push_back({parseSeconds("--keys", entry.substr(1, colon - 1)), code});
+        else HEADLESS_addKey(intOption("--keys", entry.substr(0, colon), 0, INT32_MAX), code);
     }
 }
 
@@ -153,13 +223,14 @@ void parsePointer(const std::string &list) {
     }
 }
 
-uint32_t parseSeconds(const std::string &text) {
-    errno = 0;
-    char *end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
-        badOption("bad number '" + text + "' for --seconds");
-    return static_cast<uint32_t>(seconds * 1000.0 + 0.5);
+// The host's clock is 32-bit milliseconds and wraps after about 49 days; the
+// recorder counts every step of it in 64 bits.
+int64_t readClock() {
+    Capture &c = capture();
+    const uint32_t raw = HEADLESS_now();
+    c.now += static_cast<uint32_t>(raw - c.rawClock);
+    c.rawClock = raw;
+    return c.now;
 }
 
 // FNV-1a, 64 bits, one byte at a time: the same value on every machine.
@@ -170,156 +241,224 @@ uint64_t fnv1a(uint64_t hash, const uint8_t *data, size_t bytes) {
     return hash;
 }
 
-bool writePng(const std::string &path, const uint8_t *bits, int32_t width, int32_t height) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
+void clearProgress() {
+    Capture &c = capture();
+    if (c.progressShown && c.terminal) std::fputs("\r\033[K", stderr);
+    c.progressShown = false;
+}
+
+// Removes every unfinished output and ends the run with status 1.
+[[noreturn]] void failRun(const std::string &message) {
+    Capture &c = capture();
+    clearProgress();
+    std::fprintf(stderr, "plovdemo-capture: %s\n", message.c_str());
+    PNGREC_delete(&c.png);
+    WAVREC_delete(&c.wav);
+#ifdef PLOVDEMO_VIDEO
+    VIDREC_delete(&c.video);
+#endif
+    if (c.hashFile) {
+        std::fclose(c.hashFile);
+        c.hashFile = nullptr;
+        std::remove(c.hashTemp.c_str());
     }
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Where the sound timeline's samples go: the WAV, the video, the hash.
+bool takeSamples(void *, const int16_t *samples, int32_t count) {
+    Capture &c = capture();
+    if (c.wav && !WAVREC_write(c.wav, samples, count)) failRun("cannot write " + c.wavPath + ": " + c.wav->error);
+#ifdef PLOVDEMO_VIDEO
+    if (c.video && c.videoSamples < c.videoSampleCap) {
+        const int32_t take = static_cast<int32_t>(std::min<int64_t>(count, c.videoSampleCap - c.videoSamples));
+        if (!VIDREC_addSamples(c.video, samples, take))
+            failRun("cannot write " + c.videoPath + ": " + VIDREC_error(c.video));
+        c.videoSamples += take;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // The bitmap is bottom-up with blue first; PNG wants top-down red first.
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
-        for (int32_t x = 0; x < width; ++x) {
-            row[x * 3 + 0] = source[x * 3 + 2];
-            row[x * 3 + 1] = source[x * 3 + 1];
-            row[x * 3 + 2] = source[x * 3 + 0];
+#endif
+    if (c.hashFile) {
+        for (int32_t i = 0; i < count; ++i) {
+            const uint16_t v = static_cast<uint16_t>(samples[i]);
+            const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+            c.soundHash = fnv1a(c.soundHash, bytes, 2);
         }
-        png_write_row(png, row.data());
+        c.soundSamples += count;
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return true;
 }
 
-void put16(std::vector<uint8_t> &out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(std::vector<uint8_t> &out, uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-int64_t sampleAt(uint32_t millis) { return static_cast<int64_t>(millis) * kSampleRate / 1000; }
-
-// The sound that played from time 0 to `endMillis`, one sample per 1/44100 s.
-std::vector<int16_t> renderSound(const std::vector<SoundEvent> &events, uint32_t endMillis) {
-    const int64_t total = sampleAt(endMillis);
-    std::vector<int16_t> out(static_cast<size_t>(total), 0);
-    for (size_t e = 0; e < events.size(); ++e) {
-        const SoundEvent &event = events[e];
-        if (!event.playing || event.samples.empty()) continue;
-        const int64_t from = sampleAt(event.millis);
-        int64_t to = e + 1 < events.size() ? sampleAt(events[e + 1].millis) : total;
-        if (to > total) to = total;
-        const int64_t length = static_cast<int64_t>(event.samples.size());
-        if (!event.loop && to > from + length) to = from + length;
-        for (int64_t i = from; i < to; ++i) out[static_cast<size_t>(i)] = event.samples[static_cast<size_t>((i - from) % length)];
+#ifdef PLOVDEMO_VIDEO
+// Writes the video frames whose time is before `untilFrame`, each showing the
+// last present before it (black before the first present).
+void videoFramesUpTo(int64_t untilFrame) {
+    Capture &c = capture();
+    untilFrame = std::min(untilFrame, c.videoFrameCap);
+    while (c.videoFrames < untilFrame) {
+        if (!VIDREC_addFrame(c.video, c.shown.data())) failRun("cannot write " + c.videoPath + ": " + VIDREC_error(c.video));
+        ++c.videoFrames;
     }
-    return out;
 }
+#endif
 
-bool writeWav(const std::string &path, const std::vector<int16_t> &samples) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
-    put32(out, kSampleRate);
-    put32(out, kSampleRate * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, dataBytes);
-    for (int16_t sample : samples) put16(out, static_cast<uint16_t>(sample));
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+void showProgress(bool force) {
+    Capture &c = capture();
+    if (c.quiet) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double sinceLast = std::chrono::duration<double>(now - c.lastProgress).count();
+    if (!force && sinceLast < (c.terminal ? 0.25 : 5.0)) return;
+    c.lastProgress = now;
+    const double real = std::chrono::duration<double>(now - c.started).count();
+    const double virtualSeconds = static_cast<double>(c.now) / 1000.0;
+    const double speed = real > 0.0 ? virtualSeconds / real : 0.0;
+    // What is left, measured in what the run stops on.
+    double done = 0.0;
+    char asked[48];
+    if (c.secondsGiven) {
+        done = c.millisLimit > 0 ? static_cast<double>(c.now) / static_cast<double>(c.millisLimit) : 1.0;
+        std::snprintf(asked, sizeof asked, " / %.1f", static_cast<double>(c.millisLimit) / 1000.0);
+    } else {
+        done = static_cast<double>(c.frames) / static_cast<double>(c.frameLimit);
+        asked[0] = '\0';
+    }
+    done = std::min(done, 1.0);
+    const double left = done > 0.0 ? real * (1.0 - done) / done : 0.0;
+    char frames[48];
+    if (c.secondsGiven) std::snprintf(frames, sizeof frames, "%d", static_cast<int>(c.frames));
+    else std::snprintf(frames, sizeof frames, "%d / %d", static_cast<int>(c.frames), static_cast<int>(c.frameLimit));
+    char line[200];
+    std::snprintf(line, sizeof line, "plovdemo-capture: %.1f%s s virtual, %s frames, %.0fx real time, %.0f s left",
+                  virtualSeconds, asked, frames, speed, left);
+    if (c.terminal) std::fprintf(stderr, "\r%s\033[K", line);
+    else std::fprintf(stderr, "%s\n", line);
+    c.progressShown = true;
 }
 
 void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) {
     Capture &c = capture();
+    const int64_t now = readClock();
+    c.frames = frame;
+    if (c.sound && !SOUNDREC_advance(c.sound, now)) failRun("cannot record the sound");
+#ifdef PLOVDEMO_VIDEO
+    if (c.video) {
+        // Frames k with k/fps before now showed what was there before this present.
+        videoFramesUpTo((now * c.fps + 999) / 1000);
+        std::memcpy(c.shown.data(), bits, c.shown.size());
+    }
+#endif
     if (c.hashFile)
         std::fprintf(c.hashFile, "%d %016llx\n", static_cast<int>(frame),
                      static_cast<unsigned long long>(fnv1a(kFnvStart, bits, static_cast<size_t>(width) * height * 3)));
-    if (!c.pngDir.empty()) {
+    if (c.png) {
         const bool chosen = c.frameList.empty() ? frame % c.every == 0 : c.frameList.count(frame) > 0;
-        if (chosen) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
-            if (!writePng(c.pngDir + name, bits, width, height)) {
-                std::fprintf(stderr, "plovdemo-capture: cannot write %s%s\n", c.pngDir.c_str(), name);
-                c.failed = true;
-            }
-        }
+        if (chosen && !PNGREC_add(c.png, frame, bits)) failRun(PNGREC_error(c.png));
     }
-    const bool done = c.secondsGiven ? HEADLESS_now() >= c.millisLimit : frame >= c.frameLimit;
+    showProgress(false);
+    const bool done = c.secondsGiven ? now >= c.millisLimit : frame >= c.frameLimit;
     if (done) std::exit(0);
+    while (c.nextTimedKey < c.timedKeys.size() && c.timedKeys[c.nextTimedKey].millis <= now)
+        HEADLESS_addKey(frame, c.timedKeys[c.nextTimedKey++].code);
 }
 
-// The image is valid only until the next stop, so the samples are copied now.
-void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop) {
-    SoundEvent event{millis, image != nullptr, loop, {}};
-    if (image && bytes > kWavHeader) {
-        const int32_t count = (bytes - kWavHeader) / 2;
-        event.samples.resize(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            event.samples[static_cast<size_t>(i)] = static_cast<int16_t>(
-                static_cast<uint16_t>(image[kWavHeader + 2 * i] | (image[kWavHeader + 2 * i + 1] << 8)));
-    }
-    capture().sound.push_back(std::move(event));
+// The image is valid only until the next stop: the timeline copies it.
+void onSound(uint32_t, const uint8_t *image, int32_t bytes, bool loop) {
+    Capture &c = capture();
+    if (!c.sound) return;
+    const int64_t now = readClock();
+    const bool ok = image ? SOUNDREC_start(c.sound, now, image + kWavHeader,
+                                           bytes > kWavHeader ? (bytes - kWavHeader) / 2 : 0, loop)
+                          : SOUNDREC_stop(c.sound, now);
+    if (!ok) failRun("cannot record the sound");
 }
 
 // Also runs on the show's own exits, whose status 0 must not hide a lost output.
-void writeOutputs() {
+void finishOutputs() {
     Capture &c = capture();
+    if (c.finishing) return;
+    c.finishing = true;
+    const int64_t now = readClock();
+    if (c.sound && !SOUNDREC_advance(c.sound, now)) failRun("cannot record the sound");
+#ifdef PLOVDEMO_VIDEO
+    if (c.video) {
+        // The last present shows until the end: with --seconds the video covers
+        // exactly the time asked, otherwise it ends within a frame after now.
+        videoFramesUpTo(now * c.fps / 1000 + 1);
+        if (!VIDREC_finish(c.video)) failRun("cannot write " + c.videoPath + ": " + VIDREC_error(c.video));
+        VIDREC_delete(&c.video);
+    }
+#endif
+    if (c.wav) {
+        if (!WAVREC_finish(c.wav)) failRun("cannot write " + c.wavPath + ": " + c.wav->error);
+        WAVREC_delete(&c.wav);
+    }
+    if (c.png) {
+        if (!PNGREC_finish(c.png)) failRun(PNGREC_error(c.png));
+        PNGREC_delete(&c.png);
+    }
     if (c.hashFile) {
-        const std::vector<int16_t> samples = renderSound(c.sound, HEADLESS_now());
-        uint64_t hash = kFnvStart;
-        for (int16_t sample : samples) {
-            const uint8_t bytes[2] = {static_cast<uint8_t>(sample), static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8)};
-            hash = fnv1a(hash, bytes, 2);
-        }
-        std::fprintf(c.hashFile, "sound %llu %016llx\n", static_cast<unsigned long long>(samples.size()),
-                     static_cast<unsigned long long>(hash));
-        const bool written = !std::ferror(c.hashFile);
-        if (std::fclose(c.hashFile) != 0 || !written) {
-            std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.hashPath.c_str());
-            c.failed = true;
-        }
+        std::fprintf(c.hashFile, "sound %lld %016llx\n", static_cast<long long>(c.soundSamples),
+                     static_cast<unsigned long long>(c.soundHash));
+        const bool written = std::fflush(c.hashFile) == 0 && !std::ferror(c.hashFile);
+        FILE *file = c.hashFile;
         c.hashFile = nullptr;
+        if (std::fclose(file) != 0 || !written || std::rename(c.hashTemp.c_str(), c.hashPath.c_str()) != 0) {
+            c.hashFile = nullptr;
+            std::remove(c.hashTemp.c_str());
+            failRun("cannot write " + c.hashPath + ": " + std::strerror(errno));
+        }
+    }
+    SOUNDREC_delete(&c.sound);
+    if (c.progressShown) {
+        showProgress(true);
+        if (c.terminal) std::fputc('\n', stderr);
+    }
+}
+
+// Opens every output asked for, or ends with status 1 and one line.
+void openOutputs() {
+    Capture &c = capture();
+    char why[256] = "";
+    if (!c.hashPath.empty()) {
+        c.hashTemp = c.hashPath + ".part";
+        c.hashFile = std::fopen(c.hashTemp.c_str(), "w");
+        if (!c.hashFile) failRun("cannot create " + c.hashTemp + ": " + std::strerror(errno));
+        c.soundHash = kFnvStart;
     }
     if (!c.wavPath.empty()) {
-        // Past about 13.5 hours of sound the 32-bit sizes in the header would wrap.
-        if (sampleAt(HEADLESS_now()) * 2 > kWavMaxData) {
-            std::fprintf(stderr, "plovdemo-capture: cannot write %s: too long for a WAV file\n", c.wavPath.c_str());
-            c.failed = true;
-        } else if (!writeWav(c.wavPath, renderSound(c.sound, HEADLESS_now()))) {
-            std::fprintf(stderr, "plovdemo-capture: cannot write %s\n", c.wavPath.c_str());
-            c.failed = true;
+        c.wav = WAVREC_open(c.wavPath.c_str(), kSampleRate, why, sizeof why);
+        if (!c.wav) failRun(why);
+    }
+    if (!c.pngDir.empty()) {
+        c.png = PNGREC_new(c.pngDir.c_str(), 256, 256, 0, why, sizeof why);
+        if (!c.png) failRun(why);
+    }
+#ifdef PLOVDEMO_VIDEO
+    if (!c.videoPath.empty()) {
+        VIDREC_OPTIONS options{};
+        options.kind = VIDREC_kindOf(c.videoPath.c_str());
+        options.width = 256;
+        options.height = 256;
+        options.scale = c.scale > 0 ? c.scale : VIDREC_defaultScale(options.kind);
+        options.fps = c.fps;
+        options.sampleRate = kSampleRate;
+        c.video = VIDREC_open(c.videoPath.c_str(), options, why, sizeof why);
+        if (!c.video) failRun("cannot write " + c.videoPath + ": " + why);
+        c.shown.assign(static_cast<size_t>(256) * 256 * 3, 0);
+        if (c.secondsGiven) {
+            c.videoFrameCap = (c.millisLimit * c.fps + 999) / 1000;
+            c.videoSampleCap = c.videoFrameCap * kSampleRate / c.fps;
         }
     }
-    if (c.failed) std::_Exit(1);
+#endif
+    if (c.wav || c.hashFile
+#ifdef PLOVDEMO_VIDEO
+        || c.video
+#endif
+    ) {
+        c.sound = SOUNDREC_new(kSampleRate, takeSamples, nullptr);
+        if (!c.sound) failRun("out of memory");
+    }
 }
 
 }  // namespace
@@ -328,20 +467,22 @@ int main(int argc, char **argv) {
     HEADLESS_reset();
     Capture &c = capture();
     bool framesGiven = false;
+    bool fpsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
         }
+        if (option == "--quiet") { c.quiet = true; continue; }
         static const std::set<std::string> kValued = {"--frames", "--seconds", "--keys", "--pointer", "--close",
                                                       "--png-dir", "--every", "--frame-list", "--wav",
-                                                      "--frame-hashes"};
+                                                      "--frame-hashes", "--video", "--fps", "--scale"};
         if (kValued.count(option) == 0) badOption("unknown option '" + option + "'");
         if (i + 1 >= argc) badOption("missing value for " + option);
         const std::string value = argv[++i];
         if (option == "--frames") { c.frameLimit = intOption(option, value, 1, INT32_MAX); framesGiven = true; }
-        else if (option == "--seconds") { c.millisLimit = parseSeconds(value); c.secondsGiven = true; }
+        else if (option == "--seconds") { c.millisLimit = parseSeconds(option, value); c.secondsGiven = true; }
         else if (option == "--keys") parseKeys(value);
         else if (option == "--pointer") parsePointer(value);
         else if (option == "--close") HEADLESS_addClose(intOption(option, value, 0, INT32_MAX));
@@ -351,19 +492,38 @@ int main(int argc, char **argv) {
             for (const std::string &frame : split(value, ',')) c.frameList.insert(intOption(option, frame, 1, INT32_MAX));
         }
         else if (option == "--frame-hashes") c.hashPath = value;
+        else if (option == "--video") c.videoPath = value;
+        else if (option == "--fps") { c.fps = intOption(option, value, 1, kMaxFps); fpsGiven = true; }
+        else if (option == "--scale") c.scale = intOption(option, value, 1, kMaxScale);
         else c.wavPath = value;
     }
     if (framesGiven && c.secondsGiven) badOption("give --frames or --seconds, not both");
-    if (!c.hashPath.empty()) {
-        c.hashFile = std::fopen(c.hashPath.c_str(), "w");
-        if (!c.hashFile) {
-            std::fprintf(stderr, "plovdemo-capture: cannot write %s: %s\n", c.hashPath.c_str(), std::strerror(errno));
-            return 1;
-        }
+    if (c.videoPath.empty() && (fpsGiven || c.scale > 0)) badOption("--fps and --scale go with --video");
+#ifdef PLOVDEMO_VIDEO
+    if (!c.videoPath.empty()) {
+        if (VIDREC_kindOf(c.videoPath.c_str()) == VIDREC_UNKNOWN)
+            badOption("cannot tell the kind of video from '" + c.videoPath + "': name it .mp4, .webm or .mkv");
+        char why[160] = "";
+        if (!VIDREC_available(VIDREC_kindOf(c.videoPath.c_str()), why, sizeof why))
+            badOption(std::string("cannot write ") + c.videoPath + ": " + why);
     }
+#else
+    if (!c.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
+#endif
+    // A --seconds run is known to be too long for a WAV before it starts.
+    if (!c.wavPath.empty() && c.secondsGiven &&
+        (c.millisLimit + 1000) * kSampleRate / 1000 * 2 > WAVREC_maxDataBytes)
+        badOption("--seconds too long for a WAV file (at most about 13.5 hours)");
+    std::stable_sort(c.timedKeys.begin(), c.timedKeys.end(),
+                     [](const TimedKey &a, const TimedKey &b) { return a.millis < b.millis; });
+    while (c.nextTimedKey < c.timedKeys.size() && c.timedKeys[c.nextTimedKey].millis <= 0)
+        HEADLESS_addKey(0, c.timedKeys[c.nextTimedKey++].code);
 
+    c.terminal = isatty(STDERR_FILENO) != 0;
+    c.started = c.lastProgress = std::chrono::steady_clock::now();
+    openOutputs();
     HEADLESS_setFrameHook(onFrame);
     HEADLESS_setSoundHook(onSound);
-    std::atexit(writeOutputs);
+    std::atexit(finishOutputs);
     return WINMAIN_run(PLOVDEMO_main);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ struct Headless {
     bool     shown = false;
     HOST_RECT outer{};
     std::deque<HOST_MESSAGE> queue;
-    std::vector<ScriptEntry> script;  // not yet delivered, in the order added
+    std::multimap<int32_t, ScriptEntry> script;  // not yet delivered, by frame; equal frames in the order added
     int32_t  pointerX = 0, pointerY = 0;
     int32_t  cursorCount = 0;
     bool     playing = false;
@@ -60,18 +61,22 @@ void apply(const ScriptEntry &entry) {
 }
 
 // Moves every entry whose frame has been reached into effect, keeping the
-// order in which they were added.
+// order in which they were added. The frame count grows by one per present,
+// so the due entries are all of one frame.
 void deliver() {
     Headless &h = state();
-    auto due = [&h](const ScriptEntry &e) { return e.frame <= h.frames; };
-    for (const ScriptEntry &entry : h.script)
-        if (due(entry)) apply(entry);
-    h.script.erase(std::remove_if(h.script.begin(), h.script.end(), due), h.script.end());
+    while (!h.script.empty() && h.script.begin()->first <= h.frames) {
+        apply(h.script.begin()->second);
+        h.script.erase(h.script.begin());
+    }
 }
 
+// An entry for a frame already presented takes effect at once; the others
+// wait, so adding one costs a logarithm of the script, not its length.
 void add(const ScriptEntry &entry) {
-    state().script.push_back(entry);
-    deliver();
+    Headless &h = state();
+    if (entry.frame <= h.frames) apply(entry);
+    else h.script.emplace(entry.frame, entry);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ declare -A group
 # The windowed show and nothing else.
 group[show]="build-essential cmake pkg-config libsdl2-dev libpng-dev"
 # The headless recorder.
-group[capture]="build-essential cmake pkg-config libpng-dev"
+group[capture]="build-essential cmake pkg-config libpng-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"
 # Trying the Debian package in a fresh Debian root (tools/debcheck.sh).
 group[package]="debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools.

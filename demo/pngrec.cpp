@@ -1,0 +1,202 @@
+// pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
+#include "demo/pngrec.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// zlib's fastest level with the Sub filter: about a third of the time of the
+// defaults for these pictures, at a few percent more bytes.
+constexpr int kLevel = 1;
+constexpr int kFilter = PNG_FILTER_SUB;
+
+struct Job {
+    int32_t frame;
+    std::vector<uint8_t> bits;
+};
+
+}  // namespace
+
+struct PNGREC {
+    std::string dir;
+    int32_t width = 0, height = 0;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Job> queue;              // waiting, oldest first
+    std::vector<std::vector<uint8_t>> spare;  // bitmaps to reuse
+    int32_t busy = 0;                   // jobs a worker holds
+    int32_t capacity = 0;               // queued + busy at most
+    bool    stopping = false;
+    bool    failed = false;
+    std::string error;
+    std::vector<std::thread> workers;
+};
+
+bool PNGREC_write(const char *path, const uint8_t *bits, int32_t width, int32_t height) {
+    FILE *file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    // The bitmap is bottom-up with blue first: rows are handed over last first.
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bits + static_cast<size_t>(height - 1 - y) * width * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, kLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && flushed;
+}
+
+namespace {
+
+std::string nameOf(const PNGREC *png, int32_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
+    return png->dir + name;
+}
+
+void work(PNGREC *png) {
+    std::unique_lock<std::mutex> hold(png->lock);
+    for (;;) {
+        png->changed.wait(hold, [png] { return png->stopping || !png->queue.empty(); });
+        if (png->queue.empty()) return;
+        Job job = std::move(png->queue.front());
+        png->queue.pop_front();
+        const bool skip = png->failed;
+        ++png->busy;
+        hold.unlock();
+        std::string why;
+        if (!skip) {
+            const std::string path = nameOf(png, job.frame);
+            const std::string temp = path + ".part";
+            if (!PNGREC_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
+                why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+                std::remove(temp.c_str());
+            } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
+                why = "cannot rename " + temp + ": " + std::strerror(errno);
+                std::remove(temp.c_str());
+            }
+        }
+        hold.lock();
+        --png->busy;
+        if (!why.empty() && !png->failed) {
+            png->failed = true;
+            png->error = why;
+        }
+        png->spare.push_back(std::move(job.bits));
+        png->changed.notify_all();
+    }
+}
+
+}  // namespace
+
+PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threads, char *why, int32_t whySize) {
+    auto refuse = [why, whySize](const std::string &text) {
+        if (why && whySize > 0) std::snprintf(why, static_cast<size_t>(whySize), "%s", text.c_str());
+        return nullptr;
+    };
+    if (!dir || !*dir || width <= 0 || height <= 0 || threads < 0) return refuse("bad PNG options");
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat info{};
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
+            return refuse("cannot create folder " + folder + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(info.st_mode)) {
+        return refuse(folder + " is not a folder");
+    }
+    // A file made and removed shows that frames can be written there.
+    const std::string probe = folder + "/.plovdemo-capture-probe";
+    FILE *file = std::fopen(probe.c_str(), "wb");
+    if (!file) return refuse("cannot write in " + folder + ": " + std::strerror(errno));
+    std::fclose(file);
+    std::remove(probe.c_str());
+
+    PNGREC *png = new (std::nothrow) PNGREC{};
+    if (!png) return refuse("out of memory");
+    png->dir = folder;
+    png->width = width;
+    png->height = height;
+    if (threads == 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        threads = static_cast<int32_t>(cores == 0 ? 1 : cores > 8 ? 8 : cores);
+    }
+    png->capacity = 2 * threads;
+    for (int32_t i = 0; i < threads; ++i) png->workers.emplace_back(work, png);
+    return png;
+}
+
+void PNGREC_delete(PNGREC **png) {
+    if (!png || !*png) return;
+    PNGREC *p = *png;
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        p->stopping = true;
+    }
+    p->changed.notify_all();
+    for (std::thread &worker : p->workers) worker.join();
+    delete p;
+    *png = nullptr;
+}
+
+bool PNGREC_add(PNGREC *png, int32_t frame, const uint8_t *bits) {
+    if (!png || !bits) return false;
+    std::unique_lock<std::mutex> hold(png->lock);
+    png->changed.wait(hold, [png] {
+        return png->failed || static_cast<int32_t>(png->queue.size()) + png->busy < png->capacity;
+    });
+    if (png->failed) return false;
+    std::vector<uint8_t> copy;
+    if (!png->spare.empty()) {
+        copy = std::move(png->spare.back());
+        png->spare.pop_back();
+    }
+    hold.unlock();
+    copy.assign(bits, bits + static_cast<size_t>(png->width) * png->height * 3);
+    hold.lock();
+    png->queue.push_back({frame, std::move(copy)});
+    png->changed.notify_all();
+    return true;
+}
+
+bool PNGREC_finish(PNGREC *png) {
+    if (!png) return false;
+    std::unique_lock<std::mutex> hold(png->lock);
+    png->changed.wait(hold, [png] { return png->queue.empty() && png->busy == 0; });
+    return !png->failed;
+}
+
+const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : ""; }
+
+int32_t PNGREC_threads(const PNGREC *png) { return png ? static_cast<int32_t>(png->workers.size()) : 0; }

@@ -1,0 +1,25 @@
+// pngrec.h -- the recorder's PNG frames, DIR/frame-NNNNNN.png, encoded on
+// worker threads in the order the frames came. Each file is written as
+// NAME.part and renamed when whole. At most two frames per worker wait in
+// memory; adding a frame waits for room.
+#pragma once
+#include <cstdint>
+
+struct PNGREC;
+
+// Creates DIR when it is missing (its parent must exist) and checks that
+// files can be made in it. Null on failure, with the reason in `why`.
+// threads 0: one worker per core, at most 8.
+PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threads, char *why, int32_t whySize);
+// Waits for the queued frames, then stops the workers; removes NAME.part of
+// any frame not written. Sets *png to null.
+void    PNGREC_delete(PNGREC **png);
+// Queues a 24-bit bottom-up bitmap (blue first) of the opened size, copied.
+// False once a file could not be written (the queue is then stopped).
+bool    PNGREC_add(PNGREC *png, int32_t frame, const uint8_t *bits);
+// Waits until every queued frame is written; false if one was not.
+bool    PNGREC_finish(PNGREC *png);
+const char *PNGREC_error(const PNGREC *png);  // the first failure, "" when none
+int32_t PNGREC_threads(const PNGREC *png);
+// Encodes one bitmap as PNG into `path` (the fast settings the workers use).
+bool    PNGREC_write(const char *path, const uint8_t *bits, int32_t width, int32_t height);

@@ -1,0 +1,43 @@
+// vidrec.h -- the recorder's video file: picture and sound encoded through
+// FFmpeg's libraries and muxed together, both on the recorder's virtual clock.
+// The container and codecs follow the file name: .mp4 is H.264 (yuv420p,
+// CRF 18) with AAC, .webm is VP9 with Opus, .mkv is lossless FFV1 in planar
+// RGB with FLAC, whose decoded frames and samples equal what was recorded.
+// The file is written under "NAME.part" and renamed to NAME when whole.
+#pragma once
+#include <cstdint>
+
+enum VIDREC_KIND : int32_t { VIDREC_UNKNOWN = 0, VIDREC_MP4, VIDREC_MKV, VIDREC_WEBM };
+
+struct VIDREC_OPTIONS {
+    int32_t kind;        // VIDREC_KIND
+    int32_t width;       // the recorded bitmap's size, pixels
+    int32_t height;
+    int32_t scale;       // every source pixel becomes a scale x scale block
+    int32_t fps;         // video frames per virtual second
+    int32_t sampleRate;  // of the 16-bit mono samples handed in
+};
+
+struct VIDREC;
+
+VIDREC_KIND VIDREC_kindOf(const char *path);   // by extension, in either case; VIDREC_UNKNOWN otherwise
+int32_t     VIDREC_defaultScale(int32_t kind); // 1 for the lossless file, 4 for the shared ones
+// Whether the installed libraries have both encoders of the kind; if not,
+// names the missing one in `why` (at most whySize bytes).
+bool        VIDREC_available(int32_t kind, char *why, int32_t whySize);
+
+// Opens NAME.part and writes the container header. Null on failure, with the
+// reason in `why`.
+VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, int32_t whySize);
+// Removes NAME.part unless VIDREC_finish succeeded; sets *video to null.
+void    VIDREC_delete(VIDREC **video);
+// One video frame: a 24-bit bottom-up bitmap, blue first, of the opened size.
+bool    VIDREC_addFrame(VIDREC *video, const uint8_t *bits);
+// Sound that follows the frames added so far; any count.
+bool    VIDREC_addSamples(VIDREC *video, const int16_t *samples, int32_t count);
+// Drains the encoders, writes the trailer, closes and renames the file.
+bool    VIDREC_finish(VIDREC *video);
+// Why the last call failed ("" when none did).
+const char *VIDREC_error(const VIDREC *video);
+// Threads the video encoder was allowed (0 before open).
+int32_t VIDREC_encoderThreads(const VIDREC *video);

@@ -1,0 +1,98 @@
+// wavrec.cpp -- streamed WAV output.
+#include "demo/wavrec.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void put16(uint8_t *out, uint32_t value) {
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put32(uint8_t *out, uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out + 2, value >> 16);
+}
+
+void header(uint8_t out[44], int32_t rate, uint32_t dataBytes) {
+    std::memcpy(out, "RIFF", 4);
+    put32(out + 4, 36 + dataBytes);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    put32(out + 16, 16);
+    put16(out + 20, 1);  // PCM
+    put16(out + 22, 1);  // mono
+    put32(out + 24, static_cast<uint32_t>(rate));
+    put32(out + 28, static_cast<uint32_t>(rate) * 2);
+    put16(out + 32, 2);
+    put16(out + 34, 16);
+    std::memcpy(out + 36, "data", 4);
+    put32(out + 40, dataBytes);
+}
+
+bool fail(WAVREC *wav, const char *what) {
+    std::snprintf(wav->error, sizeof wav->error, "%s", what);
+    return false;
+}
+
+}  // namespace
+
+WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize) {
+    if (!path || rate <= 0) return nullptr;
+    WAVREC *wav = new (std::nothrow) WAVREC{};
+    if (!wav) return nullptr;
+    wav->path = path;
+    wav->temp = wav->path + ".part";
+    wav->rate = rate;
+    wav->file = std::fopen(wav->temp.c_str(), "wb");
+    uint8_t bytes[44];
+    header(bytes, rate, 0);
+    if (!wav->file || std::fwrite(bytes, 1, 44, wav->file) != 44) {
+        if (why && whySize > 0)
+            std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s", wav->temp.c_str(), std::strerror(errno));
+        WAVREC_delete(&wav);
+    }
+    return wav;
+}
+
+void WAVREC_delete(WAVREC **wav) {
+    if (!wav || !*wav) return;
+    WAVREC *w = *wav;
+    if (w->file) std::fclose(w->file);
+    if (!w->finished) std::remove(w->temp.c_str());
+    delete w;
+    *wav = nullptr;
+}
+
+bool WAVREC_write(WAVREC *wav, const int16_t *samples, int32_t count) {
+    if (!wav || !wav->file || count < 0 || (count > 0 && !samples)) return false;
+    if (wav->dataBytes + 2LL * count > WAVREC_maxDataBytes) return fail(wav, "too long for a WAV file");
+    uint8_t bytes[8192];
+    for (int32_t at = 0; at < count;) {
+        const int32_t n = count - at < 4096 ? count - at : 4096;
+        for (int32_t i = 0; i < n; ++i) put16(bytes + 2 * i, static_cast<uint16_t>(samples[at + i]));
+        if (std::fwrite(bytes, 2, static_cast<size_t>(n), wav->file) != static_cast<size_t>(n))
+            return fail(wav, std::strerror(errno));
+        at += n;
+    }
+    wav->dataBytes += 2LL * count;
+    return true;
+}
+
+bool WAVREC_finish(WAVREC *wav) {
+    if (!wav || !wav->file) return false;
+    uint8_t bytes[44];
+    header(bytes, wav->rate, static_cast<uint32_t>(wav->dataBytes));
+    if (std::fflush(wav->file) != 0 || std::fseek(wav->file, 0, SEEK_SET) != 0 ||
+        std::fwrite(bytes, 1, 44, wav->file) != 44) {
+        return fail(wav, std::strerror(errno));
+    }
+    FILE *file = wav->file;
+    wav->file = nullptr;
+    if (std::fclose(file) != 0) return fail(wav, std::strerror(errno));
+    if (std::rename(wav->temp.c_str(), wav->path.c_str()) != 0) return fail(wav, std::strerror(errno));
+    wav->finished = true;
+    return true;
+}

@@ -1,0 +1,25 @@
+// wavrec.h -- the recorder's WAV file (16-bit mono PCM), written as the run
+// goes under "NAME.part" and renamed to NAME by WAVREC_finish once its header
+// holds the real length. A file that would pass the 32-bit sizes of the
+// header (about 13.5 hours at 44100 Hz) is refused, never wrapped.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct WAVREC {
+    std::string path;
+    std::string temp;
+    FILE   *file;
+    int32_t rate;
+    int64_t dataBytes;   // sample bytes written so far
+    bool    finished;
+    char    error[160];  // why the last call failed, "" when none did
+};
+
+constexpr int64_t WAVREC_maxDataBytes = 0xFFFFFFFFLL - 36;  // what a RIFF size field can still count
+
+WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize);  // null: cannot create
+void    WAVREC_delete(WAVREC **wav);   // removes NAME.part unless finished
+bool    WAVREC_write(WAVREC *wav, const int16_t *samples, int32_t count);
+bool    WAVREC_finish(WAVREC *wav);

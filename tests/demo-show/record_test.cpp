@@ -1,0 +1,158 @@
+// The recorder's files against the show itself: frame hashes, PNG frames and
+// the WAV of one run with a key skip, and outputs that cannot be written.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "tests/demo-show/record.h"
+#include "tests/demo-show/showrun.h"
+
+namespace {
+
+std::string readAll(const std::string &path) {
+    std::string text;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return text;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// A PNG decoded to the show's 24-bit bottom-up layout, blue first.
+std::vector<uint8_t> readPng(const std::string &path, int32_t *width, int32_t *height) {
+    std::vector<uint8_t> bits;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return bits;
+    image.format = PNG_FORMAT_BGR;
+    std::vector<uint8_t> top(PNG_IMAGE_SIZE(image));
+    // A negative stride stores the rows bottom-up.
+    const int32_t stride = static_cast<int32_t>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, top.data(), -stride, nullptr)) return bits;
+    *width = static_cast<int32_t>(image.width);
+    *height = static_cast<int32_t>(image.height);
+    return top;
+}
+
+bool exists(const std::string &path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// One run, seen by the show's harness and by the recorder with the same
+// script: the recorder's hash lines, chosen PNG frames and sound agree with
+// what the show presented and played.
+TEST(Record, HashesPngFramesAndSoundMatchTheShow) {
+    const RECORD_SHOW show = RECORD_runShow(RECORD_kSeconds * 1000, RECORD_kSkipMillis);
+    ASSERT_FALSE(show.hashes.empty());
+    const std::string dir = RECORD_tempName("frames");
+    const std::string hashes = RECORD_tempName("hashes.txt");
+    const std::string wav = RECORD_tempName("sound.wav");
+    const int32_t last = static_cast<int32_t>(show.hashes.size());
+    const int32_t chosen[] = {1, 97, RECORD_skipFrame(show) + 5, last};
+    std::string list;
+    for (int32_t frame : chosen) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(frame);
+    }
+    ASSERT_EQ(RECORD_capture(RECORD_scriptOptions() + " --png-dir " + dir + " --frame-list " + list +
+                             " --frame-hashes " + hashes + " --wav " + wav),
+              0);
+
+    std::string want;
+    for (size_t i = 0; i < show.hashes.size(); ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%zu %016llx\n", i + 1, static_cast<unsigned long long>(show.hashes[i]));
+        want += line;
+    }
+    const std::string data = readAll(wav).substr(44);
+    char soundLine[64];
+    std::snprintf(soundLine, sizeof soundLine, "sound %zu %016llx\n", data.size() / 2,
+                  static_cast<unsigned long long>(SHOWRUN_hash(data.data(), data.size())));
+    EXPECT_EQ(readAll(hashes), want + soundLine);
+    EXPECT_EQ(data.size() / 2, static_cast<size_t>(RECORD_samplesAt(show.millis.back())));
+
+    for (int32_t frame : chosen) {
+        SCOPED_TRACE(frame);
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
+        int32_t width = 0, height = 0;
+        const std::vector<uint8_t> bits = readPng(dir + name, &width, &height);
+        ASSERT_EQ(width, 256);
+        ASSERT_EQ(height, 256);
+        EXPECT_EQ(SHOWRUN_hash(bits.data(), bits.size()), show.hashes[static_cast<size_t>(frame - 1)]);
+        std::remove((dir + name).c_str());
+    }
+    rmdir(dir.c_str());
+    std::remove(hashes.c_str());
+    std::remove(wav.c_str());
+}
+
+// Each output that cannot be written, and each kind of bad option, ends the
+// run with its status and leaves neither the file nor its temporary.
+TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
+    const std::string missing = RECORD_tempName("missing") + "/deeper";
+    const std::string wav = RECORD_tempName("refused.wav");
+    struct Case {
+        std::string options;
+        int32_t status;
+        std::string output;  // must not exist afterwards, nor OUTPUT.part
+    };
+    const Case kCases[] = {
+        {"--frames 40 --wav " + missing + "/a.wav", 1, missing + "/a.wav"},
+        {"--frames 40 --frame-hashes " + missing + "/h.txt", 1, missing + "/h.txt"},
+        {"--frames 40 --png-dir " + missing + "/frames", 1, missing},  // only the last folder is created
+        {"--frames 40 --png-dir /dev/null", 1, "/dev/null/frame-000040.png"},  // not a folder
+        {"--wav " + wav + " --frames 0", 2, wav},
+        {"--wav " + wav + " --keys 5", 2, wav},  // neither FRAME:KEY nor @SECONDS:KEY
+        {"--wav " + wav + " --keys @x:SPACE", 2, wav},
+        {"--wav " + wav + " --seconds 1000000", 2, wav},  // longer than a WAV can hold
+        {"--wav " + wav + " --fps 30", 2, wav},           // --fps without --video
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(RECORD_capture(c.options), c.status);
+        EXPECT_FALSE(exists(c.output));
+        EXPECT_FALSE(exists(c.output + ".part"));
+    }
+}
+
+// A disk that fills up mid-run (a file size limit stands in for it): the run
+// stops with status 1 and removes the file it was writing; PNG frames written
+// before stay whole.
+TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
+    const std::string wav = RECORD_tempName("full.wav");
+    EXPECT_EQ(RECORD_captureLimited("--seconds 60 --wav " + wav, 200), 1);
+    EXPECT_FALSE(exists(wav));
+    EXPECT_FALSE(exists(wav + ".part"));
+
+    const std::string dir = RECORD_tempName("full-frames");
+    EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2), 1);  // frame 400 is 6 KiB
+    int32_t whole = 0;
+    for (int32_t frame = 1; frame <= 400; ++frame) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
+        const std::string path = dir + name;
+        EXPECT_FALSE(exists(path + ".part")) << frame;
+        if (!exists(path)) continue;
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(readPng(path, &width, &height).size(), 256u * 256u * 3u) << frame;
+        ++whole;
+        std::remove(path.c_str());
+    }
+    EXPECT_LT(whole, 400);
+    rmdir(dir.c_str());
+}
+
+}  // namespace

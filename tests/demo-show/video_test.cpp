@@ -1,0 +1,253 @@
+// The recorder's video files, opened and decoded with FFmpeg's libraries: the
+// lossless file against the show's own frames and the WAV of the same run,
+// the shared kinds' size, rate and codecs, and names and values refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/demo-show/record.h"
+#include "tests/demo-show/showrun.h"
+
+namespace {
+
+struct Decoded {
+    bool opened = false;
+    AVCodecID videoCodec = AV_CODEC_ID_NONE, audioCodec = AV_CODEC_ID_NONE;
+    int32_t width = 0, height = 0, pixelFormat = -1;
+    AVRational frameRate{0, 1};
+    int32_t sampleRate = 0;
+    double  videoStart = 1e9, audioStart = 1e9;      // the first packet's time, s
+    double  videoEnd = 0, audioEnd = 0;              // the end of the last packet, s
+    int64_t videoPackets = 0;
+    std::vector<uint64_t> frameHashes;               // decoded frames as 24-bit bottom-up bitmaps (lossless kind)
+    std::vector<int16_t> samples;                    // decoded 16-bit samples (lossless kind)
+};
+
+// Reads every packet; with `decode`, also decodes both streams.
+Decoded readVideo(const std::string &path, bool decode) {
+    Decoded out;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    if (avformat_find_stream_info(format, nullptr) < 0) { avformat_close_input(&format); return out; }
+    const int videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (videoIndex < 0 || audioIndex < 0) { avformat_close_input(&format); return out; }
+    AVStream *video = format->streams[videoIndex], *audio = format->streams[audioIndex];
+    out.opened = true;
+    out.videoCodec = video->codecpar->codec_id;
+    out.audioCodec = audio->codecpar->codec_id;
+    out.width = video->codecpar->width;
+    out.height = video->codecpar->height;
+    out.pixelFormat = video->codecpar->format;
+    out.frameRate = video->avg_frame_rate;
+    out.sampleRate = audio->codecpar->sample_rate;
+
+    AVCodecContext *decoders[2] = {nullptr, nullptr};
+    if (decode) {
+        for (int i = 0; i < 2; ++i) {
+            AVStream *s = i == 0 ? video : audio;
+            const AVCodec *codec = avcodec_find_decoder(s->codecpar->codec_id);
+            decoders[i] = avcodec_alloc_context3(codec);
+            avcodec_parameters_to_context(decoders[i], s->codecpar);
+            avcodec_open2(decoders[i], codec, nullptr);
+        }
+    }
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&](int which) {
+        while (avcodec_receive_frame(decoders[which], frame) >= 0) {
+            if (which == 0) {
+                // 0x00RRGGBB words, top row first, back to the bitmap layout.
+                std::vector<uint8_t> bits(static_cast<size_t>(frame->width) * frame->height * 3);
+                for (int y = 0; y < frame->height; ++y) {
+                    const uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+                    uint8_t *to = bits.data() + static_cast<size_t>(frame->height - 1 - y) * frame->width * 3;
+                    for (int x = 0; x < frame->width; ++x) std::memcpy(to + x * 3, row + x * 4, 3);
+                }
+                out.frameHashes.push_back(SHOWRUN_hash(bits.data(), bits.size()));
+            } else {
+                const int16_t *s = reinterpret_cast<const int16_t *>(frame->data[0]);
+                out.samples.insert(out.samples.end(), s, s + frame->nb_samples);
+            }
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        const bool isVideo = packet->stream_index == videoIndex;
+        AVStream *s = format->streams[packet->stream_index];
+        if (packet->stream_index == videoIndex || packet->stream_index == audioIndex) {
+            const double start = static_cast<double>(packet->pts) * av_q2d(s->time_base);
+            const double end = static_cast<double>(packet->pts + packet->duration) * av_q2d(s->time_base);
+            double &first = isVideo ? out.videoStart : out.audioStart;
+            double &last = isVideo ? out.videoEnd : out.audioEnd;
+            first = std::min(first, start);
+            last = std::max(last, end);
+            out.videoPackets += isVideo;
+            if (decode) {
+                avcodec_send_packet(decoders[isVideo ? 0 : 1], packet);
+                take(isVideo ? 0 : 1);
+            }
+        }
+        av_packet_unref(packet);
+    }
+    if (decode)
+        for (int i = 0; i < 2; ++i) {
+            avcodec_send_packet(decoders[i], nullptr);
+            take(i);
+            avcodec_free_context(&decoders[i]);
+        }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return out;
+}
+
+std::vector<int16_t> readWavSamples(const std::string &path) {
+    std::vector<int16_t> samples;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return samples;
+    std::fseek(file, 0, SEEK_END);
+    const long bytes = std::ftell(file);
+    std::fseek(file, 44, SEEK_SET);
+    samples.resize(bytes > 44 ? static_cast<size_t>(bytes - 44) / 2 : 0);
+    samples.resize(std::fread(samples.data(), 2, samples.size(), file));
+    std::fclose(file);
+    return samples;
+}
+
+bool exists(const std::string &path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Frame k of the lossless file is exactly the last present at or before
+// k/30 s: through the start-up picture and tones, the fade of the skipped
+// part, the new part after the space, and the last frame; its sound is the
+// WAV of the same run, sample for sample, from time 0 to 20 s.
+TEST(Video, LosslessFileHoldsTheShowsFramesAndSound) {
+    const RECORD_SHOW show = RECORD_runShow(RECORD_kSeconds * 1000, RECORD_kSkipMillis);
+    ASSERT_FALSE(show.hashes.empty());
+    const std::string mkv = RECORD_tempName("show.mkv");
+    const std::string wav = RECORD_tempName("show.wav");
+    ASSERT_EQ(RECORD_capture(RECORD_scriptOptions() + " --video " + mkv + " --wav " + wav), 0);
+    const Decoded got = readVideo(mkv, true);
+    const std::vector<int16_t> played = readWavSamples(wav);
+    std::remove(mkv.c_str());
+    std::remove(wav.c_str());
+    ASSERT_TRUE(got.opened);
+    EXPECT_EQ(got.videoCodec, AV_CODEC_ID_FFV1);
+    EXPECT_EQ(got.audioCodec, AV_CODEC_ID_FLAC);
+    EXPECT_EQ(got.width, 256);
+    EXPECT_EQ(got.height, 256);
+
+    constexpr int32_t kFps = 30;
+    ASSERT_EQ(got.frameHashes.size(), static_cast<size_t>(RECORD_kSeconds * kFps));
+    size_t present = 0;  // index of the last present at or before frame k's time
+    size_t firstPresent = 0;
+    size_t mismatches = 0;
+    for (size_t k = 0; k < got.frameHashes.size(); ++k) {
+        while (present + 1 < show.millis.size() && show.millis[present + 1] * kFps <= static_cast<int64_t>(k) * 1000)
+            ++present;
+        if (k == 0) firstPresent = present;
+        if (got.frameHashes[k] != show.hashes[present]) {
+            ADD_FAILURE() << "video frame " << k << " is not present " << present + 1;
+            if (++mismatches > 5) break;
+        }
+    }
+    // Frame 0 shows the last of the presents at time 0 (the picture and the
+    // tones are passed over), and the run reaches the part after the skip.
+    EXPECT_GE(firstPresent + 1, 97u);
+    EXPECT_GT(present + 1, static_cast<size_t>(RECORD_skipFrame(show) + 32));
+
+    EXPECT_EQ(got.videoStart, 0.0);
+    EXPECT_EQ(got.audioStart, 0.0);
+    EXPECT_EQ(got.sampleRate, 44100);
+    ASSERT_EQ(got.samples.size(), static_cast<size_t>(RECORD_samplesAt(RECORD_kSeconds * 1000)));
+    ASSERT_GE(played.size(), got.samples.size());
+    EXPECT_TRUE(std::equal(got.samples.begin(), got.samples.end(), played.begin()));
+}
+
+// The shared kinds and the lossless one with other values: codecs, size from
+// --scale, rate from --fps, and picture and sound of the same length.
+TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
+    struct Case {
+        const char *name;
+        const char *options;
+        AVCodecID video, audio;
+        int32_t size, fps;
+        int32_t pixelFormat;
+    };
+    const Case kCases[] = {
+        {"share.mp4", "", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 1024, 30, AV_PIX_FMT_YUV420P},  // the defaults
+        {"share.webm", "--fps 60 --scale 2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
+        {"SHARE.MP4", "--fps 24 --scale 3", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 768, 24, AV_PIX_FMT_YUV420P},  // odd scale
+        {"exact.mkv", "--fps 240 --scale 2", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 512, 240, AV_PIX_FMT_0RGB32},
+    };
+    constexpr int32_t kSeconds = 3;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = RECORD_tempName(c.name);
+        ASSERT_EQ(RECORD_capture("--seconds " + std::to_string(kSeconds) + " " + c.options + " --video " + path), 0);
+        const Decoded got = readVideo(path, false);
+        std::remove(path.c_str());
+        ASSERT_TRUE(got.opened);
+        EXPECT_EQ(got.videoCodec, c.video);
+        EXPECT_EQ(got.audioCodec, c.audio);
+        EXPECT_EQ(got.width, c.size);
+        EXPECT_EQ(got.height, c.size);
+        EXPECT_EQ(got.pixelFormat, c.pixelFormat);
+        EXPECT_EQ(av_cmp_q(got.frameRate, AVRational{c.fps, 1}), 0);
+        EXPECT_EQ(got.videoPackets, kSeconds * c.fps);
+        // Picture and sound start and end together, within a frame and the
+        // millisecond steps of Matroska's clock (the sound's first packet
+        // carries its encoder's priming, which the container says to skip).
+        const double frame = 1.0 / c.fps + 0.002;
+        EXPECT_NEAR(got.videoStart, got.audioStart, frame);
+        EXPECT_NEAR(got.videoEnd, got.audioEnd, frame);
+        EXPECT_NEAR(got.videoEnd - got.videoStart, kSeconds, 0.002);
+    }
+}
+
+// Names and values refused before anything is recorded (status 2), outputs
+// that cannot be made or fill up (status 1): no file, no temporary left.
+TEST(Video, RefusedRunsLeaveNoFileThatLooksComplete) {
+    const std::string mkv = RECORD_tempName("refused.mkv");
+    const std::string mp4 = RECORD_tempName("refused.mp4");
+    const std::string missing = RECORD_tempName("missing") + "/show.mp4";
+    struct Case {
+        std::string options;
+        int32_t status;
+        std::string output;
+    };
+    const Case kCases[] = {
+        {"--video " + RECORD_tempName("show.avi"), 2, RECORD_tempName("show.avi")},  // unknown kind
+        {"--video " + RECORD_tempName("show"), 2, RECORD_tempName("show")},          // no extension
+        {"--video " + mp4 + " --fps 0", 2, mp4},
+        {"--video " + mp4 + " --fps 241", 2, mp4},
+        {"--video " + mp4 + " --fps 29.97", 2, mp4},
+        {"--video " + mp4 + " --scale 0", 2, mp4},
+        {"--video " + mp4 + " --scale 9", 2, mp4},
+        {"--video " + missing + " --frames 40", 1, missing},  // its folder does not exist
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(RECORD_capture(c.options), c.status);
+        EXPECT_FALSE(exists(c.output));
+        EXPECT_FALSE(exists(c.output + ".part"));
+    }
+    // A full disk part-way through.
+    EXPECT_EQ(RECORD_captureLimited("--seconds 30 --video " + mkv, 300), 1);
+    EXPECT_FALSE(exists(mkv));
+    EXPECT_FALSE(exists(mkv + ".part"));
+}
+
+}  // namespace
