@@ -66,12 +66,21 @@ void PLOVDEMO_drawTitle() {
     PLOVDEMO_setPoint(lineFont->scale, 1, 1);
     if (lineFont->position) lineFont->position->x = kTitleX;
     for (int32_t k = 0; k < 4; ++k) {
-        LFONT_setColor(lineFont, static_cast<uint32_t>(PLOVDEMO_paletteColor(int64_t{c} + kTitleColors[k])));
+        const uint32_t color = static_cast<uint32_t>(PLOVDEMO_paletteColor(int64_t{c} + kTitleColors[k]));
         // Mask 511 keeps to the table's positive half: a lift of 0 to 31 pixels.
         const int32_t phase = wrapAdd(wrapMul(c, 17), kTitleOffsets[k]) & 511;
         if (lineFont->position) lineFont->position->y = kTitleBaseY - (SINE_table[phase] >> 10);
         lineFont->character = kTitle[k];
-        LFONT_drawChar(lineFont);
+        // Each letter is drawn in its colour and the whole font is left in the
+        // last letter's, which the frame-rate overlay and the flying logo draw
+        // with: recolouring every glyph for each letter would give the same
+        // pixels and the same font, at four times the work.
+        if (k < 3) {
+            LFONT_drawCharInColor(lineFont, color);
+        } else {
+            LFONT_setColor(lineFont, color);
+            LFONT_drawChar(lineFont);
+        }
     }
 }
 

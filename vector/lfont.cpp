@@ -75,6 +75,13 @@ LFONT *LFONT_drawCharRandomColor(LFONT *font) {
     return drawGlyph(font, glyph);
 }
 
+LFONT *LFONT_drawCharInColor(LFONT *font, uint32_t color) {
+    OBJ2D *glyph = currentGlyph(font);
+    if (!glyph) return nullptr;
+    OBJ2D_setColor(glyph, color);
+    return drawGlyph(font, glyph);
+}
+
 LFONT *LFONT_drawHexByte(LFONT *font, int32_t value) {
     if (!font) { report(); return nullptr; }
     const int32_t byte = value & 0xFF;

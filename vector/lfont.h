@@ -28,6 +28,9 @@ LFONT *LFONT_drawChar(LFONT *font);
 // Colours glyph `character` (r & 0x7F7F7F) + 0x808080, r one RANDOM_rand15
 // draw, then draws it. Nothing is drawn from the generator when refused.
 LFONT *LFONT_drawCharRandomColor(LFONT *font);
+// Colours glyph `character` alone (the others keep theirs), then draws it.
+// Nothing is coloured when refused.
+LFONT *LFONT_drawCharInColor(LFONT *font, uint32_t color);
 LFONT *LFONT_drawHexByte(LFONT *font, int32_t value);  // low 8 bits, two upper-case digits
 LFONT *LFONT_drawHex16(LFONT *font, int32_t value);
 LFONT *LFONT_drawHex32(LFONT *font, int32_t value);

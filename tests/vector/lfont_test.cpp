@@ -141,6 +141,22 @@ TEST_F(LfontFixture, SetColorPaintsEveryGlyphAndSkipsNulls) {
     EXPECT_EQ(LFONT_setColor(nullptr, 0), nullptr);
 }
 
+TEST_F(LfontFixture, DrawInColorPaintsOnlyTheGlyphItDraws) {
+    LIST *list = makeGlyphs({{'A', "c $FF s 0 0 2 0"}, {'B', "c $FF00 s 0 1 2 1"}}, 100);
+    use(list);
+    font->character = 'A';
+    ASSERT_EQ(LFONT_drawCharInColor(font, 0x123456), font);
+    EXPECT_EQ(target.at(0, 0), 0x123456u);
+    EXPECT_EQ(static_cast<OBJ2D *>(LIST_get(list, 'A'))->color, 0x123456u);
+    const OBJ2D *other = static_cast<OBJ2D *>(LIST_get(list, 'B'));
+    for (int32_t i = 0; i < other->points->count; ++i)
+        EXPECT_EQ(static_cast<VEC2D *>(other->points->items[i])->color, 0xFF00u);
+    EXPECT_EQ(font->position->x, 16);
+    font->character = 100;  // outside the list: refused, nothing coloured or moved
+    EXPECT_EQ(LFONT_drawCharInColor(font, 0), nullptr);
+    EXPECT_EQ(font->position->x, 16);
+}
+
 TEST_F(LfontFixture, RandomColourTakesOneDrawOfTheGenerator) {
     use(makeGlyphs({{'A', "s 0 0 0 0"}}));
     RANDOM_seed(829760106);
