@@ -67,8 +67,8 @@ extern WINSND  *sound;
 extern WINPTR  *pointer;
 extern IMG     *screen;       // the one image every scene and overlay draws into
 extern IMG     *logoPicture;  // 128x64, inverted: black lettering on white
-extern IMG     *glowImage;    // the screen after the glow (a plain copy with glow off)
-extern IMG     *blurImage;    // the glow image after the blur (a plain copy with blur off)
+extern IMG     *glowImage;    // the screen after the glow, while the glow is on
+extern IMG     *blurImage;    // the glow stage (or the screen) after the blur, while the blur is on
 constexpr int32_t paletteColors = 1536;
 extern SAMPLE  *palette;      // paletteColors colours once around the hue circle
 extern RASTER  *rasterTable;  // 6144 colours: each palette colour four times

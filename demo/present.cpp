@@ -28,12 +28,20 @@ constexpr int32_t  kRateX = 128;  // frame counter pen
 }  // namespace
 
 void PLOVDEMO_present() {
-    if (glowOn) IMGFX_glow3(screen, glowImage, 3);
-    else IMG_copy(screen, glowImage);
-    if (blurOn) IMGFX_smooth5(glowImage, blurImage);
-    else IMG_copy(glowImage, blurImage);
-    // The filters change only what is shown, never what the next frame builds on.
-    WINDPY_present(display, (glowOn || blurOn) ? blurImage : screen);
+    // The filters change only what is shown, never what the next frame builds
+    // on. A filter that is off passes its input on instead of copying it into
+    // its work image: what is shown is the same, and nothing else reads the
+    // work images (each filter rewrites all of its image before it is shown).
+    const IMG *shown = screen;
+    if (glowOn) {
+        IMGFX_glow3(shown, glowImage, 3);
+        shown = glowImage;
+    }
+    if (blurOn) {
+        IMGFX_smooth5(shown, blurImage);
+        shown = blurImage;
+    }
+    WINDPY_present(display, shown);
 
     switch (clearMode) {
     case 0: IMG_clear(screen, 0x000000); break;

@@ -202,15 +202,20 @@ inline void wrapRun(const uint32_t *from, size_t fromStep, int32_t length, uint3
     if (length <= 0 || room <= 0) return;  // nothing to take or nowhere to land
     offset %= room;
     if (offset < 0) offset += room;
+    // A zero pixel writes back what is there, so the loops run without a
+    // branch on the picture (text is mostly holes, and every hole would be
+    // a guess): same pixels, in the same order, as skipping it.
     const int32_t n = std::min(length, room - offset);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t p = from[static_cast<size_t>(i) * fromStep];
-        if (p) to[static_cast<size_t>(offset + i) * toStep] = p;
+        uint32_t *q = to + static_cast<size_t>(offset + i) * toStep;
+        *q = p ? p : *q;
     }
     const int32_t m = std::min(length, room);
     for (int32_t i = n; i < m; ++i) {
         const uint32_t p = from[static_cast<size_t>(i) * fromStep];
-        if (p) to[static_cast<size_t>(i - n) * toStep] = p;
+        uint32_t *q = to + static_cast<size_t>(i - n) * toStep;
+        *q = p ? p : *q;
     }
 }
 }  // namespace

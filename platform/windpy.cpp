@@ -34,16 +34,27 @@ void convertPlain(const uint32_t *__restrict from, int32_t count, uint8_t *__res
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// One byte shuffle turns four pixels into twelve bytes. The 16-byte store
-// runs 4 bytes past them, so the last pixels of a row go the plain way.
+// One byte shuffle turns four pixels into twelve bytes. Sixteen pixels at a
+// time make 48 bytes, joined into three whole 16-byte stores; then four at a
+// time, each 16-byte store running 4 bytes past its pixels, so the last
+// pixels of a row go the plain way.
+__attribute__((target("ssse3"))) inline __m128i shuffledFour(const uint32_t *four) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(four)), order);
+}
+
 __attribute__((target("ssse3"))) void convertRowShuffle(const uint32_t *__restrict from, int32_t width,
                                                          uint8_t *__restrict to) {
-    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    auto store = [](uint8_t *at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), bytes); };
     int32_t x = 0;
-    for (; x + 8 <= width; x += 4, from += 4, to += 12) {
-        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(four, order));
+    for (; x + 16 <= width; x += 16, from += 16, to += 48) {
+        const __m128i a = shuffledFour(from), b = shuffledFour(from + 4);
+        const __m128i c = shuffledFour(from + 8), d = shuffledFour(from + 12);
+        store(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));                        // a0..11 b0..3
+        store(to + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));  // b4..11 c0..7
+        store(to + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));  // c8..11 d0..11
     }
+    for (; x + 8 <= width; x += 4, from += 4, to += 12) store(to, shuffledFour(from));
     convertPlain(from, width - x, to);
 }
 

@@ -7,13 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "core/random.h"
 #include "demo/plovdemo.h"
 #include "effects/sinedots.h"
+#include "image/img.h"
 #include "platform/headless.h"
 
 namespace {
@@ -32,6 +34,13 @@ public:
 private:
     std::chrono::steady_clock::time_point start_;
 };
+
+// Where two buffers sit: each one's offset in its 4 KiB page and their distance mod 4096.
+std::string placement(const void *from, const void *to) {
+    const uintptr_t f = reinterpret_cast<uintptr_t>(from), t = reinterpret_cast<uintptr_t>(to);
+    return "page offsets " + std::to_string(f % 4096) + "," + std::to_string(t % 4096) +
+           ", apart mod 4096 " + std::to_string((t - f) % 4096);
+}
 
 void ensureShow() {
     if (framePacer) return;
@@ -52,16 +61,33 @@ void runFrames(benchmark::State &state, void (*drawFrame)(int32_t), int32_t firs
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The yardstick: a memcpy of the 256 KiB screen between two page-aligned
+// buffers of the benchmark's own, so that it does not depend on where the heap
+// happened to put them (a few bytes past a 4 KiB multiple apart, memcpy can be
+// ten times slower on some machines). The label says the placement measured.
 void BM_ScreenMemcpy(benchmark::State &state) {
-    std::vector<uint32_t> from(256 * 256, 0x123456), to(256 * 256);
+    constexpr size_t kBytes = 256 * 1024;
+    uint8_t *from = static_cast<uint8_t *>(std::aligned_alloc(4096, kBytes));
+    uint8_t *to = static_cast<uint8_t *>(std::aligned_alloc(4096, kBytes));
+    if (!from || !to) {
+        state.SkipWithError("no memory");
+        std::free(from);
+        std::free(to);
+        return;
+    }
+    std::memset(from, 0x56, kBytes);
+    std::memset(to, 0, kBytes);
     Budget budget;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to, from, kBytes);
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
     budget.report(state);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 1024);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    state.SetLabel(placement(from, to));
+    std::free(from);
+    std::free(to);
 }
 
 // Start-up: window, images, palette, fonts, the 96 tones each shown as a
@@ -91,6 +117,7 @@ void BM_MainSceneFrame(benchmark::State &state) {
     PLOVDEMO_startMainScene();
     showRate = 1;
     runFrames(state, PLOVDEMO_mainFrame, mainSceneFrames, 1);
+    state.SetLabel("screen and glow image: " + placement(screen->pixels, glowImage->pixels));
     showRate = 0;
     SINEDOTS_delete(&sineDots);
 }

@@ -142,7 +142,7 @@ TEST_F(Platform, PresentWritesBlueGreenRedBottomRowFirst) {
 
 TEST_F(Platform, ConversionMatchesThePlainWalkForEveryWidth) {
     std::mt19937 random(7);
-    for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 255, 256}) {
+    for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 23, 24, 31, 32, 33, 255, 256}) {
         for (int32_t height : {1, 2, 5}) {
             SCOPED_TRACE(testing::Message() << width << "x" << height);
             std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
