@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # install.sh BUILD_DIR FILE... -- installs the build into a temporary prefix and
 # checks that exactly FILE... (paths under the prefix) are installed, that the
-# desktop entry starts an installed program and names the installed icon, and
-# that the icon is a square PNG.
+# desktop entry starts an installed program and names the installed icon, that
+# the icon is a square PNG and that groff reads the manual pages without a warning.
 set -uo pipefail
 build=$1
 shift
@@ -31,12 +31,12 @@ w, h = struct.unpack(">II", data[16:24])
 folder = os.path.basename(os.path.dirname(os.path.dirname(sys.argv[1])))
 sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and w == h and folder == "%dx%d" % (w, h) else 1)
 PY
-    if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
-    fi
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
 fi
 for page in $(cd "$prefix" && find share/man -type f); do
     head -n 1 "$prefix/$page" | grep -q '^\.TH ' || fail "$page is not a manual page"
+    warnings=$(groff -man -ww -z -Tutf8 "$prefix/$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
 "$prefix/bin/plovdemo" --version | grep -q '^plovdemo ' || fail "the installed plovdemo does not run"
 echo "ok: $(echo "$got" | wc -l) files installed"

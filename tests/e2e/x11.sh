@@ -19,6 +19,7 @@ args=()
 case "$check" in
 scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
+mute) args=(--mute) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
@@ -128,7 +129,7 @@ fi
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
 case "$check" in
-audio|lostdisplay) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+audio|lostdisplay|mute) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
 soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
@@ -292,6 +293,16 @@ audio)
     whole=""
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
+    ;;
+mute)
+    # Past start-up, where the disk driver would have written its first second.
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || fail "ended before SIGINT"
+    [ ! -e "$audio" ] || fail "--mute opened the sound device"
+    [ ! -s "$err" ] || fail "--mute wrote to standard error"
+    kill -INT "$pid"
+    waitExit 10
+    [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     ;;
 scaleauto)
     kill -INT "$pid"
