@@ -4,14 +4,14 @@
 # that platform/host.h is the host interface (with wavdata.h, the WAV parser
 # of the backends that play sound) and platform/host_NAME.cpp and .h (with
 # headless.h for host_headless) a backend; a suite in tests/X or bench/X may also
-# include X, the test helpers and the headless backend.
+# include X, the test or benchmark helpers and the headless backend.
 # usage: tools/includes.py [SOURCE_ROOT]; prints each bad include and exits 1.
 import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': '',
         'host_headless': 'host', 'host_sdl': 'host', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
         'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector demo',
-        'tests/support': 'image', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
+        'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
         'tests/e2e': 'platform sound host_sdl', 'web': 'demo', 'tests/web': 'demo', 'bench/web': 'demo', 'bench/effects': 'effects vector'}
 
 def layer(path):
@@ -19,8 +19,8 @@ def layer(path):
     return {'platform/host.h': 'host', 'platform/wavdata.h': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it
-    suite = re.match(r'(tests|bench)/', node) and node != 'tests/support'
-    seen = {node, 'tests/support', 'host_headless'} if suite else {node}
+    suite = re.match(r'(tests|bench)/', node) and node not in ('tests/support', 'bench/support')
+    seen = {node, 'tests/support', 'bench/support', 'host_headless'} if suite else {node}
     todo = [node if node in USES or not suite else node[6:]]
     while todo and todo[-1] in USES:
         seen.add(todo[-1]); todo += [u for u in USES[todo.pop()].split() if u not in seen]

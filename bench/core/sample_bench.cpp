@@ -2,8 +2,7 @@
 // tone synthesis at start-up, beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
+#include "bench/support/placement.h"
 #include "core/random.h"
 #include "core/sample.h"
 
@@ -26,13 +25,7 @@ struct Pair {
     }
 };
 
-void BM_memcpy(benchmark::State &state) {
-    Pair p;
-    for (auto _ : state) {
-        std::memcpy(p.a->items, p.b->items, kCount * sizeof(int32_t));
-        benchmark::ClobberMemory();
-    }
-}
+void BM_memcpy(benchmark::State &state) { BENCH_memcpy(state, kCount * sizeof(int32_t)); }
 BENCHMARK(BM_memcpy);
 
 void BM_SAMPLE_add(benchmark::State &state) {
@@ -41,6 +34,7 @@ void BM_SAMPLE_add(benchmark::State &state) {
         SAMPLE_add(p.a, p.b);
         benchmark::ClobberMemory();
     }
+    BENCH_reportPlacement(state, p.a->items, p.b->items);
 }
 BENCHMARK(BM_SAMPLE_add);
 
@@ -50,6 +44,7 @@ void BM_SAMPLE_multiplyBy(benchmark::State &state) {
         SAMPLE_multiplyBy(p.a, p.b);
         benchmark::ClobberMemory();
     }
+    BENCH_reportPlacement(state, p.a->items, p.b->items);
 }
 BENCHMARK(BM_SAMPLE_multiplyBy);
 

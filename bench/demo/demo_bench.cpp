@@ -2,16 +2,15 @@
 // each scene with its overlays, presentation, key handling and pacing; the
 // fixed cost of a frame with nothing drawn; start-up; the music mix of a scene
 // start. Each time is also given as a share of the 33 ms frame budget
-// ("budget%"), and a memcpy of the 256 KiB screen runs beside them so that
-// figures from different machines compare.
+// ("budget%"), and a memcpy of the 256 KiB screen between page-aligned
+// buffers runs beside them so that figures from different machines compare.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
-#include <cstring>
-#include <string>
+#include <cstdlib>
 
+#include "bench/support/placement.h"
 #include "core/random.h"
 #include "demo/plovdemo.h"
 #include "effects/sinedots.h"
@@ -35,15 +34,15 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// Where two buffers sit: each one's offset in its 4 KiB page and their distance mod 4096.
-std::string placement(const void *from, const void *to) {
-    const uintptr_t f = reinterpret_cast<uintptr_t>(from), t = reinterpret_cast<uintptr_t>(to);
-    return "page offsets " + std::to_string(f % 4096) + "," + std::to_string(t % 4096) +
-           ", apart mod 4096 " + std::to_string((t - f) % 4096);
-}
-
+// Start-up once for all the frame benchmarks, after a large block has been
+// freed as a host's own start-up may do: glibc then hands out the show's
+// images from the heap one right after the other, where their placement is
+// worst unless the image module aligns them.
 void ensureShow() {
     if (framePacer) return;
+    void *large = std::malloc(size_t{4} << 20);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
     HEADLESS_reset();
     PLOVDEMO_init();
 }
@@ -61,33 +60,28 @@ void runFrames(benchmark::State &state, void (*drawFrame)(int32_t), int32_t firs
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The yardstick: a memcpy of the 256 KiB screen between two page-aligned
-// buffers of the benchmark's own, so that it does not depend on where the heap
-// happened to put them (a few bytes past a 4 KiB multiple apart, memcpy can be
-// ten times slower on some machines). The label says the placement measured.
+// The yardstick (bench/support/placement.h).
 void BM_ScreenMemcpy(benchmark::State &state) {
-    constexpr size_t kBytes = 256 * 1024;
-    uint8_t *from = static_cast<uint8_t *>(std::aligned_alloc(4096, kBytes));
-    uint8_t *to = static_cast<uint8_t *>(std::aligned_alloc(4096, kBytes));
-    if (!from || !to) {
-        state.SkipWithError("no memory");
-        std::free(from);
-        std::free(to);
-        return;
-    }
-    std::memset(from, 0x56, kBytes);
-    std::memset(to, 0, kBytes);
+    Budget budget;
+    BENCH_memcpy(state);
+    budget.report(state);
+}
+
+// IMG_copy between the show's own images as start-up made them: arg 0 the
+// screen into the glow image, arg 1 the glow image into the blur image. The
+// filters read one of these images and write the next in the same way.
+void BM_ShowImageCopy(benchmark::State &state) {
+    ensureShow();
+    const IMG *source = state.range(0) == 0 ? screen : glowImage;
+    IMG *destination = state.range(0) == 0 ? glowImage : blurImage;
     Budget budget;
     for (auto _ : state) {
-        std::memcpy(to, from, kBytes);
-        benchmark::DoNotOptimize(to);
+        IMG_copy(source, destination);
         benchmark::ClobberMemory();
     }
     budget.report(state);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-    state.SetLabel(placement(from, to));
-    std::free(from);
-    std::free(to);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BENCH_screenBytes));
+    BENCH_reportPlacement(state, destination->pixels, source->pixels);
 }
 
 // Start-up: window, images, palette, fonts, the 96 tones each shown as a
@@ -117,7 +111,7 @@ void BM_MainSceneFrame(benchmark::State &state) {
     PLOVDEMO_startMainScene();
     showRate = 1;
     runFrames(state, PLOVDEMO_mainFrame, mainSceneFrames, 1);
-    state.SetLabel("screen and glow image: " + placement(screen->pixels, glowImage->pixels));
+    BENCH_reportPlacement(state, glowImage->pixels, screen->pixels);  // the glow's source and destination
     showRate = 0;
     SINEDOTS_delete(&sineDots);
 }
@@ -189,6 +183,7 @@ void BM_SceneMusicMixWorst(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_ScreenMemcpy);
+BENCHMARK(BM_ShowImageCopy)->Arg(0)->Arg(1);
 BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);

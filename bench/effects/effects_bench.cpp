@@ -3,9 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "bench/support/placement.h"
 #include "core/random.h"
 #include "effects/ball3d.h"
 #include "effects/distx.h"
@@ -23,15 +22,7 @@ IMG *makeImage(int32_t width, int32_t height) {
     return image;
 }
 
-void BM_ScreenMemcpy(benchmark::State &state) {
-    std::vector<uint32_t> from(256 * 256, 0x123456), to(256 * 256);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 1024);
-}
+void BM_ScreenMemcpy(benchmark::State &state) { BENCH_memcpy(state); }
 BENCHMARK(BM_ScreenMemcpy);
 
 // The main scene's dot cloud: 16384 dots stepped and drawn on the screen.
@@ -119,6 +110,7 @@ void BM_ScrollerChain(benchmark::State &state) {
         DISTY_step(vertical);
         benchmark::ClobberMemory();
     }
+    BENCH_reportPlacement(state, text->pixels, bands->pixels);  // IMG_and: bands into text
     DISTX_delete(&horizontal);
     DISTY_delete(&vertical);
     SCROLL_delete(&scroll);

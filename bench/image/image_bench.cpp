@@ -1,10 +1,13 @@
 // Whole-image passes of one 256 x 256 frame, each beside memcpy or memset of
-// the same 256 KiB, so their ratios can be read from one run.
+// the same 256 KiB between page-aligned buffers, so their ratios can be read
+// from one run. The passes between two images print where the images sit.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "bench/support/placement.h"
 #include "image/img.h"
 #include "image/imgfx.h"
 
@@ -21,43 +24,51 @@ IMG *frame(uint32_t seed) {
     return img;
 }
 
+// Frames a and b; with afterFreedBlock, made as the show's images are once
+// something has freed a large block: glibc serves large blocks by mmap at
+// first, raises that threshold when one is freed, and then hands out blocks of
+// the screen's size from the heap, one right after the other.
 struct Frames {
-    IMG *a = frame(1), *b = frame(2);
+    explicit Frames(bool afterFreedBlock = false) {
+        if (afterFreedBlock) {
+            void *large = std::malloc(size_t{1} << 20);
+            benchmark::DoNotOptimize(large);
+            std::free(large);
+        }
+        a = frame(1);
+        b = frame(2);
+    }
+    IMG *a = nullptr, *b = nullptr;
     ~Frames() {
         IMG_delete(&a);
         IMG_delete(&b);
     }
 };
 
-void BM_memcpy(benchmark::State &state) {
-    Frames f;
-    for (auto _ : state) {
-        std::memcpy(f.b->pixels, f.a->pixels, kBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-}
+void BM_memcpy(benchmark::State &state) { BENCH_memcpy(state, kBytes); }
 BENCHMARK(BM_memcpy);
 
 void BM_memset(benchmark::State &state) {
-    Frames f;
+    BENCH_PAGES pages(kBytes);
     for (auto _ : state) {
-        std::memset(f.b->pixels, 0x20, kBytes);
+        std::memset(pages.destination, 0x20, kBytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_memset);
 
+// Arg 1: the images made after a large block was freed, as in the show.
 void BM_IMG_copy(benchmark::State &state) {
-    Frames f;
+    Frames f(state.range(0) != 0);
     for (auto _ : state) {
         IMG_copy(f.a, f.b);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    BENCH_reportPlacement(state, f.b->pixels, f.a->pixels);
 }
-BENCHMARK(BM_IMG_copy);
+BENCHMARK(BM_IMG_copy)->Arg(0)->Arg(1);
 
 void BM_IMG_clear(benchmark::State &state) {
     Frames f;
@@ -98,6 +109,7 @@ void BM_IMG_and(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    BENCH_reportPlacement(state, f.b->pixels, f.a->pixels);
 }
 BENCHMARK(BM_IMG_and);
 
@@ -108,6 +120,7 @@ void BM_IMGFX_glow3(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    BENCH_reportPlacement(state, f.b->pixels, f.a->pixels);
 }
 BENCHMARK(BM_IMGFX_glow3);
 
@@ -118,6 +131,7 @@ void BM_IMGFX_smooth5(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    BENCH_reportPlacement(state, f.b->pixels, f.a->pixels);
 }
 BENCHMARK(BM_IMGFX_smooth5);
 }  // namespace

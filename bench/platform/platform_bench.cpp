@@ -8,9 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
+
+#include "bench/support/placement.h"
 
 namespace {
 
@@ -33,20 +34,12 @@ void BM_Convert24BottomUp(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels * 4));
+    BENCH_reportPlacement(state, bits.data(), pixels.data());
 }
 BENCHMARK(BM_Convert24BottomUp);
 
-// The yardstick: memcpy of the 256 KiB screen.
-void BM_MemcpyScreen(benchmark::State &state) {
-    std::vector<uint32_t> pixels = screenPixels();
-    std::vector<uint32_t> copy(kPixels);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), pixels.data(), kPixels * 4);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels * 4));
-}
+// The yardstick: memcpy of the 256 KiB screen between page-aligned buffers.
+void BM_MemcpyScreen(benchmark::State &state) { BENCH_memcpy(state); }
 BENCHMARK(BM_MemcpyScreen);
 
 // Clear, present, poll and pump, as every frame does them.

@@ -2,6 +2,7 @@
 // four-pattern mix of a scene start (goal: well under 2 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/placement.h"
 #include "core/list.h"
 #include "core/random.h"
 #include "core/sample.h"
@@ -126,6 +127,7 @@ void BM_sceneStartMix(benchmark::State &state) {
         mix(music, false);
         benchmark::ClobberMemory();
     }
+    BENCH_reportPlacement(state, music->output->items, music->pattern->items);
     MUSIC_delete(&music);
 }
 BENCHMARK(BM_sceneStartMix)->Unit(benchmark::kMicrosecond);
@@ -153,6 +155,7 @@ void BM_sceneStartMixWorst(benchmark::State &state) {
         SAMPLE_divide(music->output, 4);
         benchmark::ClobberMemory();
     }
+    BENCH_reportPlacement(state, music->output->items, music->pattern->items);
     MUSIC_delete(&music);
 }
 BENCHMARK(BM_sceneStartMixWorst)->Unit(benchmark::kMicrosecond);

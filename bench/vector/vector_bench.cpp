@@ -3,9 +3,7 @@
 // copy of the same screen for scale.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
+#include "bench/support/placement.h"
 #include "core/sine.h"
 #include "image/img.h"
 #include "vector/obj2d.h"
@@ -55,15 +53,7 @@ void BM_Obj2dDrawMesh(benchmark::State &state) {
 }
 BENCHMARK(BM_Obj2dDrawMesh);
 
-void BM_MemcpyScreen(benchmark::State &state) {
-    std::vector<uint32_t> from(256 * 256, 0x123456), to(256 * 256);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), 256 * 256 * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 256 * 256 * 4);
-}
+void BM_MemcpyScreen(benchmark::State &state) { BENCH_memcpy(state); }
 BENCHMARK(BM_MemcpyScreen);
 
 }  // namespace

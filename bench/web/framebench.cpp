@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "demo/plovdemo.h"
 #include "effects/sinedots.h"
@@ -46,17 +45,22 @@ double timeFrames(void (*drawFrame)(int32_t), int32_t first, int32_t last, int32
     return best;
 }
 
+// Both buffers start on a page, so the copy's speed does not hang on where the
+// heap would have put them (a destination a few bytes past the source modulo
+// 4 KiB slows memcpy many times over on some machines).
+alignas(4096) uint32_t copyFrom[256 * 256];
+alignas(4096) uint32_t copyTo[256 * 256];
+
 double timeCopy() {
-    std::vector<uint32_t> from(256 * 256, 0x123456), to(256 * 256);
     double best = 1e30;
     for (int32_t run = 0; run < 5; ++run) {
         const double start = nowMicros();
         for (int32_t i = 0; i < 200; ++i) {
-            from[static_cast<size_t>(i)] = static_cast<uint32_t>(i);
-            std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+            copyFrom[i] = static_cast<uint32_t>(i);
+            std::memcpy(copyTo, copyFrom, sizeof copyFrom);
         }
         const double each = (nowMicros() - start) / 200;
-        if (to[7] == 7 && each < best) best = each;
+        if (copyTo[7] == 7 && each < best) best = each;
     }
     return best;
 }
