@@ -19,6 +19,25 @@ void report() {
 
 bool usable(const IMG *image) { return image && image->pixels; }
 
+// Pixel buffers start on a page when they fill one or more, else on a cache
+// line, so no two images sit a few bytes apart modulo 4 KiB wherever the heap
+// would have put them: a copy from one buffer into another that starts 4 to
+// 28 bytes after it modulo 4 KiB runs up to 14 times slower on some machines
+// (its loads wait on stores they only seem to hit). The block is zeroed and
+// freed with std::free like any other.
+constexpr size_t kPageBytes = 4096;
+constexpr size_t kLineBytes = 64;
+
+uint32_t *newPixels(size_t count) {
+    if (count > (SIZE_MAX - kPageBytes) / sizeof(uint32_t)) return nullptr;
+    const size_t bytes = count * sizeof(uint32_t);
+    const size_t alignment = bytes >= kPageBytes ? kPageBytes : kLineBytes;
+    const size_t rounded = (bytes + alignment - 1) / alignment * alignment;  // aligned_alloc takes whole multiples
+    void *block = std::aligned_alloc(alignment, rounded);
+    if (block) std::memset(block, 0, rounded);
+    return static_cast<uint32_t *>(block);
+}
+
 size_t pixelCount(const IMG *image) {
     if (image->width <= 0 || image->height <= 0) return 0;
     return static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
@@ -105,7 +124,7 @@ IMG *IMG_new() {
     }
     image->width = 16;
     image->height = 16;
-    image->pixels = static_cast<uint32_t *>(std::calloc(256, sizeof(uint32_t)));
+    image->pixels = newPixels(256);
     if (!image->pixels) {
         std::free(image);
         report();
@@ -135,7 +154,7 @@ bool IMG_setSize(IMG *image, int32_t width, int32_t height) {
     image->height = height;
     // At least one pixel, so an empty image still has a buffer of its own.
     const size_t n = std::max<size_t>(1, static_cast<size_t>(width) * static_cast<size_t>(height));
-    image->pixels = static_cast<uint32_t *>(std::calloc(n, sizeof(uint32_t)));
+    image->pixels = newPixels(n);
     if (!image->pixels) {
         report();
         return false;

@@ -15,6 +15,10 @@ struct IMG {
     uint32_t *pixels;  // width * height pixels, (px, py) at py * width + px; owned
 };
 
+// Every pixel buffer starts on a 4096-byte page when it holds 4096 bytes or
+// more, else on a 64-byte line, so two images never sit a few bytes apart
+// modulo 4 KiB (where copies between them run many times slower).
+
 // A refused call prints "IMG error\n" (switch off) and returns false / 0 / null
 // with nothing changed. Coordinates outside an image are clipped silently.
 // With two images the source comes first.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -58,6 +60,45 @@ TEST(Img, NewAndSetSize) {
     IMG_delete(&img);
     IMG_delete(nullptr);
     EXPECT_FALSE(IMG_setSize(nullptr, 4, 4));
+}
+
+// Whatever the heap did before: a freed large block (after which glibc hands
+// out screen-sized blocks from the heap back to back, 16 bytes apart modulo
+// 4 KiB) and a small block still held in front of the images.
+struct PlacementCase { int32_t width, height; uintptr_t alignment; };
+constexpr PlacementCase kPlacements[] = {
+    {1, 1, 64},
+    {0, 5, 64},        // empty: still a buffer of its own
+    {7, 3, 64},
+    {1023, 1, 64},     // 4092 bytes: one pixel short of a page
+    {1024, 1, 4096},   // exactly a page
+    {512, 16, 4096},   // the scroller's strips
+    {256, 256, 4096},  // the screen and the images the present copies between
+    {3, 1367, 4096},   // not a whole number of pages
+};
+
+TEST(Img, PixelsStartOnALineOrAPageWhateverTheHeapDidBefore) {
+    for (const size_t held : {size_t{24}, size_t{1000}, size_t{4000}}) {
+        void *volatile large = std::malloc(size_t{1} << 20);
+        std::free(large);
+        void *volatile inFront = std::malloc(held);
+        for (const PlacementCase &c : kPlacements) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " after " << held << " bytes");
+            Image a(c.width, c.height, 0x123456), b(c.width, c.height);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            const uintptr_t pa = reinterpret_cast<uintptr_t>(a->pixels), pb = reinterpret_cast<uintptr_t>(b->pixels);
+            EXPECT_EQ(pa % c.alignment, 0u);
+            EXPECT_EQ(pb % c.alignment, 0u);
+            EXPECT_EQ(b.countSet(), 0);  // zeroed as before
+            EXPECT_TRUE(IMG_copy(a, b));
+            EXPECT_TRUE(samePixels(a, b));
+        }
+        std::free(inFront);
+    }
+    Image fresh(IMG_new());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(fresh->pixels) % 64, 0u);
 }
 
 TEST(Img, PixelAccessClips) {
