@@ -14,9 +14,9 @@
 // does, and holds the pointer at canvas pixel (x, y). It fills in
 // frames: the FNV-1a 64 hash (16 hex digits) of each presented 24-bit bitmap,
 // times: performance.now() at each present, startedAt: when the show started,
-// sounds: { frame, loop, bytes, hash } for each sound image started (hash of
-// the whole image) and { frame, stop: true } for each stop, where frame is the
-// count of presents so far.
+// sounds: { frame, loop, bytes, hash, played } for each sound image started
+// (hash of the whole image; played: handed to Web Audio) and { frame, stop:
+// true } for each stop, where frame is the count of presents so far.
 mergeInto(LibraryManager.library, {
   $HostWeb__postset: 'HostWeb.init();',
   $HostWeb: {
@@ -160,8 +160,9 @@ mergeInto(LibraryManager.library, {
   hostweb_playSound__deps: ['$HostWeb', 'hostweb_stopSound'],
   hostweb_playSound: function(image, bytes, samples, count, loop) {
     var H = HostWeb;
-    if (H.test) H.test.sounds.push({ frame: H.frames, loop: !!loop, bytes: bytes, hash: H.hash(image, bytes) });
     var audio = Module['audioContext'];
+    if (H.test)
+      H.test.sounds.push({ frame: H.frames, loop: !!loop, bytes: bytes, hash: H.hash(image, bytes), played: !!audio });
     if (!audio || count <= 0) return 0;
     if (H.source) {
       H.source.onended = null;

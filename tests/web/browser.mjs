@@ -118,7 +118,13 @@ class Browser {
     const message = { id, method, params };
     if (session) message.sessionId = session;
     return new Promise((resolve, reject) => {
-      this.waiting.set(id, { resolve, reject, method });
+      // A browser that stops answering fails the call instead of the whole run.
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`${method}: no answer from chromium in 60 s: ${this.stderr()}`));
+      }, 60000);
+      const settle = (how) => (value) => { clearTimeout(timer); how(value); };
+      this.waiting.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       this.input.write(JSON.stringify(message) + '\0');
     });
   }
@@ -154,9 +160,13 @@ class Page {
     });
     this.browser.on('Network.requestWillBeSent', this.session, (event) => { this.urls.push(event.request.url); });
     if (beforeLoad) await this.send('Page.addScriptToEvaluateOnNewDocument', { source: beforeLoad });
-    const loaded = new Promise((resolve) => this.browser.on('Page.loadEventFired', this.session, resolve));
+    let timer;
+    const loaded = new Promise((resolve, reject) => {
+      this.browser.on('Page.loadEventFired', this.session, resolve);
+      timer = setTimeout(() => reject(new Error(`${url} did not load in 30 s: ${this.browser.stderr()}`)), 30000);
+    });
     await this.send('Page.navigate', { url });
-    await loaded;
+    await loaded.finally(() => clearTimeout(timer));
   }
 
   async evaluate(expression) {

@@ -100,7 +100,7 @@ async function clickToStart(page) {
 
 const presents = (page) => page.evaluate('Module.hostWebTest.frames.length');
 
-test('the page presents the recorder\'s frames and sound, takes real keys, and ends on Escape', async () => {
+test('the page presents the recorder\'s frames and sound, takes real keys, and ends on Escape', { timeout: 180000 }, async () => {
   const page = await openShow();
   const wantFrames = recorderFrames();
   const wantSounds = recorderSounds();
@@ -112,7 +112,13 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kFrames})`);
   assert.equal(frames.length, wantFrames.length);
   for (let i = 0; i < frames.length; ++i) assert.equal(frames[i], wantFrames[i], `frame ${i + 1}`);
-  assert.deepEqual(soundLines(await page.evaluate('Module.hostWebTest.sounds')), wantSounds);
+  const started = await page.evaluate('Module.hostWebTest.sounds');
+  assert.deepEqual(soundLines(started), wantSounds);
+  // Every image went to Web Audio, whose clock runs: the click let it play.
+  assert.ok(started.every((s) => s.stop || s.played));
+  const audio = await page.evaluate('[Module.audioContext.state, Module.audioContext.currentTime]');
+  assert.equal(audio[0], 'running');
+  assert.ok(audio[1] > 1, `audio clock at ${audio[1]} s`);
 
   // P through the browser's input pauses: no more presents, the canvas shows
   // the last one, and the page still answers.
@@ -142,10 +148,10 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   // Nothing came from outside the page's folder.
   const foreign = page.urls.filter((url) => !url.startsWith(server.origin + '/'));
   assert.deepEqual(foreign, []);
-  for (const file of ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm']) assert.ok(server.requests.includes(file), file);
+  assert.deepEqual([...new Set(server.requests)].sort(), ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm']);
 });
 
-test('a browser without WebAssembly gets one line saying so', async () => {
+test('a browser without WebAssembly gets one line saying so', { timeout: 60000 }, async () => {
   const page = await browser.newPage();
   await page.open(`${server.origin}/`, { beforeLoad: 'delete window.WebAssembly;' });
   await page.waitFor(`document.body.dataset.state === 'failed'`);
@@ -153,4 +159,26 @@ test('a browser without WebAssembly gets one line saying so', async () => {
   assert.match(line, /no WebAssembly/);
   assert.ok(!line.includes('\n'));
   assert.equal(await page.evaluate(`document.getElementById('overlay').disabled`), true);
+});
+
+test('the canvas is scaled by whole device pixels, and the button makes it fullscreen', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  // 1.5 device pixels per CSS pixel: a whole CSS scale would not be sharp.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 900, deviceScaleFactor: 1.5, mobile: false });
+  await page.open(`${server.origin}/`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  const size = () => page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()`);
+  // Layout keeps CSS sizes in 1/64 pixel steps: a whole multiple to within that.
+  const whole = (devicePixels) => Math.abs(devicePixels - 256 * Math.round(devicePixels / 256)) < 0.1;
+  const [width, height] = await size();
+  assert.equal(width, height);
+  assert.ok(whole(width) && width >= 3 * 256, `${width} device pixels`);
+
+  const box = await page.evaluate(`(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.click(box[0], box[1]);
+  await page.waitFor(`document.fullscreenElement === document.getElementById('stage')`);
+  const [full] = await size();
+  assert.ok(whole(full) && full >= 256, `${full} device pixels in fullscreen`);
 });
