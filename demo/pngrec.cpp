@@ -18,10 +18,13 @@
 
 namespace {
 
-// zlib's fastest level with the Sub filter: about a third of the time of the
-// defaults for these pictures, at a few percent more bytes.
-constexpr int kLevel = 1;
-constexpr int kFilter = PNG_FILTER_SUB;
+// Measured on 120 s of the show: libpng's defaults (level 6, every filter
+// tried on each row) cost 3.1 ms a frame; level 4 without filtering costs
+// half as much for the same bytes (13.1 MB against 13.2 MB), because the
+// show's large flat areas leave filters little to find. Level 1 would save
+// another half at 45% more bytes.
+constexpr int kLevel = 4;
+constexpr int kFilter = PNG_FILTER_NONE;
 
 struct Job {
     int32_t frame;

@@ -202,6 +202,9 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder) {
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "18", 0);
         av_opt_set(c->priv_data, "profile", "high", 0);
+        // With four frame threads x264 gives its look-ahead one thread, which
+        // then bounds the speed at this size; three keep up.
+        av_opt_set(c->priv_data, "x264-params", "lookahead-threads=3", 0);
     } else {
         c->bit_rate = 0;  // constant quality
         av_opt_set(c->priv_data, "crf", "24", 0);
