@@ -58,8 +58,10 @@ bool HOST_clientRect(HOST_RECT *client);  // client area; left and top are alway
 // bottom edge. Called by WINPTR_read.
 void HOST_borderSize(int32_t *width, int32_t *height);
 
-// Removes at most one waiting message, never waits. Called by
-// WINMAIN_pumpMessage, which the show calls once a frame.
+// Removes at most one waiting message, never waits for one: a backend may
+// only idle a few milliseconds when it is called again with nothing presented
+// since (the show's pause loop), so that a paused show costs nothing. Called
+// by WINMAIN_pumpMessage, which the show calls once a frame.
 bool HOST_peekMessage(HOST_MESSAGE *message);
 
 // Copies a 24-bit bottom-up bitmap (rows of width*3 bytes, blue first) into the
