@@ -23,7 +23,7 @@ mute) args=(--mute) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
-fullscreen|f11) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
+fullscreen|f11|togglefullscreen) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
 esac
 
 missing() {
@@ -315,6 +315,18 @@ scale)
     sleep 0.5
     waitCentred 768 768
     checkPicture "$clientX" "$clientY" 3
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+togglefullscreen)
+    # F11 in the show: the same exact picture; Alt+Enter, paused, back to the window.
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    waitFullscreen
+    checkPicture $(((screenW - 512) / 2)) $(((screenH - 512) / 2)) 2 --black
+    xdotool key alt+Return
+    waitCentred 256 256
     xdotool key Escape
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
