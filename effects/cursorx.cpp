@@ -13,7 +13,11 @@ bool usable(const CURSORX *counter) { return counter && counter->period > 0; }
 // n reduced into 0 .. period - 1. Taken in 64 bits so that a sum of two 32-bit
 // fields reduces exactly; this is also what repeated adding or subtracting of
 // the period arrives at, without looping for a far-off value.
+// A value at most one period past the range, as stepping and advancing make
+// it, takes a subtraction instead of a division (a division per line of a
+// sine distortion is a good part of its cost).
 int32_t reduce(int64_t n, int32_t period) {
+    if (n >= 0 && n < int64_t{2} * period) return static_cast<int32_t>(n < period ? n : n - period);
     int64_t r = n % period;
     return static_cast<int32_t>(r < 0 ? r + period : r);
 }

@@ -219,8 +219,10 @@ namespace {
 inline void wrapRun(const uint32_t *from, size_t fromStep, int32_t length, uint32_t *to, size_t toStep, int32_t room,
                     int32_t offset) {
     if (length <= 0 || room <= 0) return;  // nothing to take or nowhere to land
-    offset %= room;
-    if (offset < 0) offset += room;
+    if (offset < 0 || offset >= room) {   // most offsets are in range: no division for them
+        offset %= room;
+        if (offset < 0) offset += room;
+    }
     // A zero pixel writes back what is there, so the loops run without a
     // branch on the picture (text is mostly holes, and every hole would be
     // a guess): same pixels, in the same order, as skipping it.
@@ -259,6 +261,50 @@ bool IMG_blitColumnWrap(const IMG *source, IMG *destination, int32_t srcCol, int
     }
     wrapRun(source->pixels + srcCol, static_cast<size_t>(source->width), source->height, destination->pixels + dstCol,
             static_cast<size_t>(destination->width), destination->height, offset);
+    return true;
+}
+
+bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, int32_t dstCol, int32_t count,
+                         const int32_t *offsets) {
+    if (!usable(source) || !usable(destination) || count < 0 || (count > 0 && !offsets) || srcCol < 0 ||
+        dstCol < 0 || int64_t{srcCol} + count > source->width || int64_t{dstCol} + count > destination->width) {
+        report();
+        return false;
+    }
+    if (source->pixels == destination->pixels) {
+        for (int32_t i = 0; i < count; ++i) IMG_blitColumnWrap(source, destination, srcCol + i, dstCol + i, offsets[i]);
+        return true;
+    }
+    // Different images, different columns: no pixel is written twice or read
+    // after a write, so the order is free, and row by row it follows memory
+    // instead of striding down one column after the other.
+    const int32_t room = destination->height;
+    const int32_t rows = std::min(source->height, room);
+    if (rows <= 0) return true;
+    constexpr int32_t kRun = 64;
+    int32_t first[kRun];  // each column's destination row for source row 0
+    const size_t sw = static_cast<size_t>(source->width), dw = static_cast<size_t>(destination->width);
+    for (int32_t done = 0; done < count; done += kRun) {
+        const int32_t n = std::min(kRun, count - done);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t offset = offsets[done + i];
+            if (offset < 0 || offset >= room) {
+                offset %= room;
+                if (offset < 0) offset += room;
+            }
+            first[i] = offset;
+        }
+        const uint32_t *from = source->pixels + srcCol + done;
+        uint32_t *to = destination->pixels + dstCol + done;
+        for (int32_t row = 0; row < rows; ++row, from += sw) {
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t y = first[i] + row < room ? first[i] + row : first[i] + row - room;
+                const uint32_t p = from[i];
+                uint32_t *q = to + static_cast<size_t>(y) * dw + i;
+                *q = p ? p : *q;
+            }
+        }
+    }
     return true;
 }
 

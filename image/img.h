@@ -54,6 +54,12 @@ bool     IMG_blitRowWrap(const IMG *source, IMG *destination, int32_t srcRow, in
 // The same for columns, shifted down by offset.
 bool     IMG_blitColumnWrap(const IMG *source, IMG *destination, int32_t srcCol, int32_t dstCol,
                             int32_t offset);
+// Columns srcCol + i into dstCol + i, each shifted down by offsets[i], for i
+// in 0..count-1: the pixels of that many IMG_blitColumnWrap calls, made row by
+// row when source and destination are different images (column by column
+// when they are one). False, and nothing copied, when a column lies outside.
+bool     IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, int32_t dstCol,
+                             int32_t count, const int32_t *offsets);
 bool     IMG_and(const IMG *source, IMG *destination);   // destination &= source; refused if smaller
 bool     IMG_addColor(IMG *image, uint32_t color);       // per channel min(p + c, 255), top byte 0
 bool     IMG_subColor(IMG *image, uint32_t color);       // per channel max(p - c, 0), top byte 0

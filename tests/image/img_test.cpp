@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -262,6 +263,50 @@ TEST(Img, RowAndColumnWrap) {
     EXPECT_FALSE(IMG_blitColumnWrap(col, target, 1, 0, 0));
     EXPECT_FALSE(IMG_blitColumnWrap(col, target, 0, 2, 0));
     EXPECT_FALSE(IMG_blitColumnWrap(nullptr, target, 0, 0, 0));
+}
+
+// A run of columns gives the pixels of one column copy after the other: for
+// sources shorter and taller than the destination, offsets in and out of range,
+// runs longer than the copy's pieces, and one image as source and destination.
+TEST(Img, ColumnRunMatchesOneColumnAfterTheOther) {
+    struct Case { int32_t sw, sh, dw, dh, srcCol, dstCol, count; bool same; };
+    constexpr Case kCases[] = {
+        {512, 16, 256, 256, 0, 0, 256, false},   // the show's strip onto the screen
+        {512, 16, 256, 256, 300, 7, 130, false}, // a run that starts inside both
+        {8, 40, 8, 16, 1, 0, 7, false},          // source taller than the room
+        {4, 3, 4, 5, 0, 0, 0, false},            // nothing to copy
+        {40, 30, 40, 30, 3, 20, 17, true},       // one image: column by column
+    };
+    std::mt19937 random(11);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " run " << c.count);
+        Image source(c.sw, c.sh), runDestination(c.dw, c.dh), oneByOne(c.dw, c.dh);
+        for (IMG *img : {static_cast<IMG *>(source), static_cast<IMG *>(runDestination)})
+            for (int32_t i = 0; i < img->width * img->height; ++i) img->pixels[i] = random() % 3 ? random() : 0;
+        std::copy(runDestination->pixels, runDestination->pixels + c.dw * c.dh, oneByOne->pixels);
+        std::vector<int32_t> offsets(static_cast<size_t>(c.count));
+        for (int32_t &o : offsets) o = static_cast<int32_t>(random() % 1000) - 500;
+        if (c.same) {
+            // The run reads what it has already written, as the single copies do.
+            Image copy(c.dw, c.dh);
+            std::copy(runDestination->pixels, runDestination->pixels + c.dw * c.dh, copy->pixels);
+            ASSERT_TRUE(IMG_blitColumnsWrap(runDestination, runDestination, c.srcCol, c.dstCol, c.count, offsets.data()));
+            for (int32_t i = 0; i < c.count; ++i) IMG_blitColumnWrap(copy, copy, c.srcCol + i, c.dstCol + i, offsets[i]);
+            EXPECT_TRUE(samePixels(runDestination, copy));
+            continue;
+        }
+        ASSERT_TRUE(IMG_blitColumnsWrap(source, runDestination, c.srcCol, c.dstCol, c.count, offsets.data()));
+        for (int32_t i = 0; i < c.count; ++i) IMG_blitColumnWrap(source, oneByOne, c.srcCol + i, c.dstCol + i, offsets[i]);
+        EXPECT_TRUE(samePixels(runDestination, oneByOne));
+    }
+    // A run reaching past either image is refused whole.
+    Image source(4, 4, 0x111111), destination(4, 4);
+    const int32_t offsets[3] = {0, 0, 0};
+    EXPECT_FALSE(IMG_blitColumnsWrap(source, destination, 2, 0, 3, offsets));
+    EXPECT_FALSE(IMG_blitColumnsWrap(source, destination, 0, 2, 3, offsets));
+    EXPECT_FALSE(IMG_blitColumnsWrap(source, destination, -1, 0, 1, offsets));
+    EXPECT_FALSE(IMG_blitColumnsWrap(source, destination, 0, 0, 1, nullptr));
+    EXPECT_EQ(destination.countSet(), 0);
 }
 
 struct FillCase {
