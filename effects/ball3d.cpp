@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#if defined(__SSE2__)
+#include "core/fastpath.h"
+#if FASTPATH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -45,7 +46,7 @@ void shadeRing(int32_t ringRadius, int32_t lightedHeight, int32_t lightX, int32_
     }
 }
 
-#if defined(__SSE2__)
+#if FASTPATH_SSE2
 // True when every value of the shading rule fits the narrow arithmetic of
 // shadeRingNarrow: radius and light components within 16 bits (so the ring
 // radius doubled, the point coordinates and the light fit signed 16-bit lanes)
@@ -135,7 +136,7 @@ bool BALL3D_draw(BALL3D *ball) {
     alignas(16) int32_t columns[kSteps];
     alignas(16) uint32_t colors[kSteps];
     auto *shade = &shadeRing;
-#if defined(__SSE2__)
+#if FASTPATH_SSE2
     if (narrowFits(radius, ball->light)) shade = &shadeRingNarrow;
 #endif
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/fastpath.h"
 #include "image/img.h"
 #include "image/rgb888.h"
 
@@ -17,14 +18,6 @@ void report() {
 }
 
 bool usable(const IMG *image) { return image && image->pixels; }
-
-// The per-row kernels are also built for AVX2 where the compiler can pick the
-// variant at load time: twice the vector width for the same code.
-#if defined(__x86_64__) && defined(__ELF__)
-#define WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDE_KERNEL
-#endif
 
 // Source pixel (x, row) or 0 outside the row.
 inline uint32_t at(const uint32_t *row, int64_t width, int64_t x) { return (x >= 0 && x < width) ? row[x] : 0u; }
@@ -62,7 +55,8 @@ inline uint32_t glowPixel(const uint32_t *row, int64_t width, int64_t x, int32_t
 // clear of one another, and the whole-pixel sum minus that leaves green (plus
 // top-byte terms from bit 24 up, which the final mask drops). Unsigned
 // wrap-around does not disturb the identity.
-WIDE_KERNEL
+// Also built for AVX2: twice the vector width for the same code.
+FASTPATH_CLONES
 void smoothInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi) {
     constexpr uint32_t kRB = 0xFF00FFu, kG = 0x00FF00u;
     for (int64_t x = lo; x < hi; ++x) {
@@ -77,7 +71,7 @@ void smoothInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_
 // chunks: every neighbour is shifted once, then each block of four pixels is
 // the centre plus its shifted left and right neighbours by the colour
 // helpers' saturating block rule.
-WIDE_KERNEL
+FASTPATH_CLONES
 void glowInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t lo, int64_t hi, int32_t shift) {
     constexpr int64_t kChunk = 256, kBlock = RGB888_blockPixels;
     uint32_t shifted[kChunk + 2];
@@ -98,7 +92,8 @@ void glowInterior(const uint32_t *__restrict s, uint32_t *__restrict d, int64_t 
 // Runs a row filter over the source's area in the documented order. In place
 // the plain formula is applied from the last pixel to the first, so each pixel
 // sees its right neighbours already replaced; otherwise the interior goes
-// through the fast kernel and the border columns through the formula.
+// through the fast kernel and the border columns through the formula. The
+// plain build has no fast kernels: the formula does every pixel.
 template <typename Pixel, typename Interior>
 void filterRows(const IMG *source, IMG *destination, int64_t reach, Pixel pixel, Interior interior) {
     const int64_t sw = source->width, sh = source->height, dw = destination->width;
@@ -111,7 +106,7 @@ void filterRows(const IMG *source, IMG *destination, int64_t reach, Pixel pixel,
         }
         return;
     }
-    const int64_t lo = reach, hi = std::max(lo, std::min(sw - reach, dw));
+    const int64_t lo = reach, hi = FASTPATH_ON ? std::max(lo, std::min(sw - reach, dw)) : lo;
     for (int64_t y = rows - 1; y >= 0; --y) {
         const uint32_t *from = source->pixels + y * sw;
         uint32_t *to = destination->pixels + y * dw;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/fastpath.h"
+
 // Per channel min(a + b, 255), in one 32-bit word: the low seven bits of
 // each channel are added where no carry can leave the channel, the top bits
 // are added without carry, and a channel whose carry would leave it becomes
@@ -61,15 +63,18 @@ inline RGB888_BLOCK RGB888_addBlock(RGB888_BLOCK a, RGB888_BLOCK b) {
 }
 inline RGB888_BLOCK RGB888_subBlock(RGB888_BLOCK a, RGB888_BLOCK b) { return (a > b ? a : b) - b; }
 
-// Row kernels: n pixels, each by the per-pixel rule; whole blocks go through
-// the block rules, the pixels after the last whole block one at a time.
+// Row kernels: n pixels, each by the per-pixel rule. The fast path takes whole
+// blocks through the block rules and the pixels after the last whole block one
+// at a time; its plain twin (the PLOVDEMO_PLAIN build) takes every pixel one
+// at a time.
 
 // to[i] = RGB888_add(a[i], b[i]). `to` may be `a` or `b` itself, but must not
 // overlap them otherwise.
 inline void RGB888_addRow(uint32_t *to, const uint32_t *a, const uint32_t *b, size_t n) {
     size_t i = 0;
-    for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
-        RGB888_storeBlock(to + i, RGB888_addBlock(RGB888_loadBlock(a + i), RGB888_loadBlock(b + i)));
+    if constexpr (FASTPATH_ON)
+        for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
+            RGB888_storeBlock(to + i, RGB888_addBlock(RGB888_loadBlock(a + i), RGB888_loadBlock(b + i)));
     for (; i < n; ++i) to[i] = RGB888_add(a[i], b[i]);
 }
 
@@ -77,8 +82,9 @@ inline void RGB888_addRow(uint32_t *to, const uint32_t *a, const uint32_t *b, si
 inline void RGB888_addColorRow(uint32_t *to, size_t n, uint32_t color) {
     const RGB888_BLOCK c = RGB888_spread(color);
     size_t i = 0;
-    for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
-        RGB888_storeBlock(to + i, RGB888_addBlock(RGB888_loadBlock(to + i), c));
+    if constexpr (FASTPATH_ON)
+        for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
+            RGB888_storeBlock(to + i, RGB888_addBlock(RGB888_loadBlock(to + i), c));
     for (; i < n; ++i) to[i] = RGB888_add(to[i], color);
 }
 
@@ -86,8 +92,9 @@ inline void RGB888_addColorRow(uint32_t *to, size_t n, uint32_t color) {
 inline void RGB888_subColorRow(uint32_t *to, size_t n, uint32_t color) {
     const RGB888_BLOCK c = RGB888_spread(color);
     size_t i = 0;
-    for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
-        RGB888_storeBlock(to + i, RGB888_subBlock(RGB888_loadBlock(to + i), c));
+    if constexpr (FASTPATH_ON)
+        for (; i + RGB888_blockPixels <= n; i += RGB888_blockPixels)
+            RGB888_storeBlock(to + i, RGB888_subBlock(RGB888_loadBlock(to + i), c));
     for (; i < n; ++i) to[i] = RGB888_sub(to[i], color);
 }
 

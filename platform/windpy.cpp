@@ -1,6 +1,7 @@
 // windpy.cpp -- the one window, fitted and centred, and the 24-bit present.
 #include "platform/windpy.h"
 
+#include "core/fastpath.h"
 #include "image/img.h"
 #include "platform/host.h"
 
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if FASTPATH_X86
 #include <immintrin.h>
 #endif
 
@@ -33,7 +34,7 @@ void convertPlain(const uint32_t *__restrict from, int32_t count, uint8_t *__res
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if FASTPATH_X86
 // One byte shuffle turns four pixels into twelve bytes. Sixteen pixels at a
 // time make 48 bytes, joined into three whole 16-byte stores; then four at a
 // time, each 16-byte store running 4 bytes past its pixels, so the last
@@ -65,7 +66,7 @@ bool hasShuffle() {
 #endif
 
 void convertRow(const uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
-#if defined(__x86_64__) || defined(__i386__)
+#if FASTPATH_X86
     if (hasShuffle()) { convertRowShuffle(from, width, to); return; }
 #endif
     convertPlain(from, width, to);

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SSE2__)
+#include "core/fastpath.h"
+#if FASTPATH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -54,12 +55,6 @@ bool begin(MUSIC *music, bool drawBeats, Start *start) {
     return start->instrument != nullptr;
 }
 
-#ifdef PLOVDEMO_PLAIN
-constexpr bool kPlain = true;
-#else
-constexpr bool kPlain = false;
-#endif
-
 // d hits, each followed by a rotation of `spacing`, optionally decaying the
 // whole second after every hit; then the gain (4 - e) / 4 and the rotation.
 // This is the rule as it reads, and the plain twin of placeHitsInPlace.
@@ -94,7 +89,7 @@ const int32_t *decayRamp(MUSIC *music, int32_t count) {
     return ramp->items;
 }
 
-#if defined(__SSE2__) && !defined(PLOVDEMO_PLAIN)
+#if FASTPATH_SSE2
 // Four items of wrapMul(v, m) >> 15 for multipliers 0 <= m < 2^15 given in
 // both halves (m * 0x10001): with v = vh * 2^16 + vl, v * m mod 2^32 is
 // vl * m + 2^16 * lo16(vh * m), and SSE2 has the 16-bit products (pmullw,
@@ -116,14 +111,14 @@ void hitRun(int32_t *__restrict out, int32_t first, int32_t count, const SAMPLE 
     if (ramp) {
         const int32_t *__restrict e = ramp + first;
         int32_t i = 0;
-#if defined(__SSE2__) && !defined(PLOVDEMO_PLAIN)
+#if FASTPATH_SSE2
         auto load = [](const int32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
         auto store = [](int32_t *p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); };
         for (; i + 4 <= added; i += 4)
             store(out + i, decayLanes(_mm_add_epi32(load(out + i), load(in + i)), load(e + i)));
 #endif
         for (; i < added; i++) out[i] = wrapMul(wrapAdd(out[i], in[i]), e[i] & 0xFFFF) >> 15;
-#if defined(__SSE2__) && !defined(PLOVDEMO_PLAIN)
+#if FASTPATH_SSE2
         for (; i + 4 <= count; i += 4) store(out + i, decayLanes(load(out + i), load(e + i)));
 #endif
         for (; i < count; i++) out[i] = wrapMul(out[i], e[i] & 0xFFFF) >> 15;
@@ -169,7 +164,7 @@ bool placeHitsInPlace(MUSIC *music, const Start &start, int32_t hits, int32_t sp
 }
 
 void placeHits(MUSIC *music, const Start &start, int32_t hits, int32_t spacing, bool decayed, int32_t e) {
-    if (kPlain || !start.instrument->items || !placeHitsInPlace(music, start, hits, spacing, decayed, e))
+    if (!FASTPATH_ON || !start.instrument->items || !placeHitsInPlace(music, start, hits, spacing, decayed, e))
         placeHitsPlain(music, start, hits, spacing, decayed, e);
 }
 

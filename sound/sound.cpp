@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/fastpath.h"
 #include "core/random.h"
 #include "core/sample.h"
 #include "core/wrap.h"
@@ -60,7 +61,8 @@ typedef uint32_t ULanes __attribute__((vector_size(16)));
 // SAMPLE_line(e, 0, from, count - 1, to) draws. For x >= 1 the ramp has taken
 // floor((x * dv + c) / dx) steps (c depends on which of dx and dv is larger),
 // so each of eight lanes can track its own quotient and remainder: no item
-// waits for the one before it.
+// waits for the one before it. The plain twin computes every item's step
+// count from that formula directly.
 void multiplyByRamp(int32_t *__restrict items, int32_t count, int32_t from, int32_t to) {
     if (count <= 0) return;
     items[0] = wrapMul(items[0], from) >> 15;
@@ -72,7 +74,7 @@ void multiplyByRamp(int32_t *__restrict items, int32_t count, int32_t from, int3
     // dv >= dx: steps(x) = ceil(((dv >> 1) + (x - 1) * dv) / dx).
     const int64_t c = dx > dv ? dx - (dx >> 1) : (dv >> 1) + dx - 1 - dv;
     int32_t x = 1;
-    if (dx < (int64_t{1} << 30)) {  // remainder + advance stays below 2^31
+    if (FASTPATH_ON && dx < (int64_t{1} << 30)) {  // remainder + advance stays below 2^31
         Lanes steps[2], rest[2];
         for (int32_t j = 0; j < 8; j++) {
             const int64_t n = (1 + j) * dv + c;
