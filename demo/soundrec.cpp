@@ -35,11 +35,18 @@ bool SOUNDREC_advanceTo(SOUNDREC *sound, int64_t sample) {
     while (sound->done < sample) {
         const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBlock, sample - sound->done));
         int16_t *out = sound->block.data();
-        for (int32_t i = 0; i < count; ++i) {
-            const int64_t offset = sound->done + i - sound->start;
-            int16_t value = 0;
-            if (sound->playing && length > 0 && (sound->loop || offset < length)) value = sound->samples[offset % length];
-            out[i] = value;
+        // Runs of the playing sound, then silence once it has ended.
+        int32_t filled = 0;
+        while (filled < count) {
+            const int64_t offset = sound->done + filled - sound->start;
+            if (!sound->playing || length == 0 || (!sound->loop && offset >= length)) {
+                std::fill(out + filled, out + count, static_cast<int16_t>(0));
+                break;
+            }
+            const int64_t at = offset % length;
+            const int32_t run = static_cast<int32_t>(std::min<int64_t>(count - filled, length - at));
+            std::copy_n(sound->samples.data() + at, run, out + filled);
+            filled += run;
         }
         sound->done += count;
         if (!sound->sink(sound->context, out, count)) return false;

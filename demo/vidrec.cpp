@@ -313,7 +313,11 @@ bool sendAudio(VIDREC *video, bool last) {
         int code = av_frame_get_buffer(f, 0);
         if (code < 0) { setError(video, "out of memory", code); return false; }
         av_audio_fifo_read(video->pending, reinterpret_cast<void **>(f->data), count);
-        f->pts = video->audioSamples;
+        // Matroska keeps the encoder's priming (Opus: 6.5 ms) as a codec
+        // delay subtracted from every sound timestamp on reading; starting the
+        // count after it makes the first real sample play at time 0, with the
+        // first picture. MP4 states the priming in an edit list instead.
+        f->pts = video->audioSamples + (video->options.kind == VIDREC_MP4 ? 0 : c->initial_padding);
         video->audioSamples += count;
         if (!encode(video, c, video->audioStream, f)) return false;
     }

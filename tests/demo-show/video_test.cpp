@@ -28,6 +28,7 @@ struct Decoded {
     int32_t sampleRate = 0;
     double  videoStart = 1e9, audioStart = 1e9;      // the first packet's time, s
     double  videoEnd = 0, audioEnd = 0;              // the end of the last packet, s
+    double  priming = 0;                             // encoder delay the container records, s
     int64_t videoPackets = 0;
     std::vector<uint64_t> frameHashes;               // decoded frames as 24-bit bottom-up bitmaps (lossless kind)
     std::vector<int16_t> samples;                    // decoded 16-bit samples (lossless kind)
@@ -89,6 +90,14 @@ Decoded readVideo(const std::string &path, bool decode) {
             const double end = static_cast<double>(packet->pts + packet->duration) * av_q2d(s->time_base);
             double &first = isVideo ? out.videoStart : out.audioStart;
             double &last = isVideo ? out.videoEnd : out.audioEnd;
+            if (!isVideo && start < first) {
+                // The priming samples a decoder drops from the first packet.
+                size_t size = 0;
+                const uint8_t *skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+                const uint32_t count = skip && size >= 4 ? static_cast<uint32_t>(skip[0] | skip[1] << 8 | skip[2] << 16 | skip[3] << 24) : 0;
+                out.priming = static_cast<double>(count ? count : static_cast<uint32_t>(s->codecpar->initial_padding)) /
+                              out.sampleRate;
+            }
             first = std::min(first, start);
             last = std::max(last, end);
             out.videoPackets += isVideo;
@@ -207,11 +216,11 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         EXPECT_EQ(got.pixelFormat, c.pixelFormat);
         EXPECT_EQ(av_cmp_q(got.frameRate, AVRational{c.fps, 1}), 0);
         EXPECT_EQ(got.videoPackets, kSeconds * c.fps);
-        // Picture and sound start and end together, within a frame and the
-        // millisecond steps of Matroska's clock (the sound's first packet
-        // carries its encoder's priming, which the container says to skip).
+        // The first sound a player plays (after the encoder's priming, which
+        // the container says to skip) comes with the first picture, within
+        // Matroska's millisecond steps; both end within a frame.
         const double frame = 1.0 / c.fps + 0.002;
-        EXPECT_NEAR(got.videoStart, got.audioStart, frame);
+        EXPECT_NEAR(got.audioStart + got.priming, got.videoStart, 0.0015);
         EXPECT_NEAR(got.videoEnd, got.audioEnd, frame);
         EXPECT_NEAR(got.videoEnd - got.videoStart, kSeconds, 0.002);
     }
