@@ -5,6 +5,7 @@
 #   E2E_WM=openbox      run under that window manager (default: none)
 #   E2E_RECORDER=PATH   plovdemo-capture, whose frames the screenshots must match
 #   E2E_VERSION=X.Y     the version plovdemo --version must print
+#   E2E_SECONDS=S       how long the restarts check plays (default 30)
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
 set -uo pipefail
 check=$1
@@ -129,7 +130,7 @@ fi
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
 case "$check" in
-audio|lostdisplay|mute) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+audio|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
 soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
@@ -401,6 +402,25 @@ windowclose)
     waitExit 3
     [ "$status" -eq 0 ] || fail "status $status after the window was destroyed, want 0"
     [ ! -s "$err" ] || fail "the destroyed window left messages"
+    ;;
+restarts)
+    # The music restarts again and again while the sound plays: space ends the
+    # part (the next one starts a second of its own), 0 stops and resumes the
+    # loop. Then Escape, with nothing on standard error.
+    xdotool windowfocus --sync "$window"
+    end=$((SECONDS + ${E2E_SECONDS:-30}))
+    while [ "$SECONDS" -lt "$end" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
+        for key in space 0 0; do
+            xdotool key "$key"
+            sleep 0.6
+        done
+    done
+    [ -s "$audio" ] || fail "no sound was played"
+    xdotool key Escape
+    waitExit 120
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    [ "$(errorLines)" -eq 0 ] || fail "messages on standard error"
     ;;
 soundgone)
     for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done
