@@ -23,6 +23,7 @@
 #include "demo/soundrec.h"
 #include "demo/wavrec.h"
 #include "platform/headless.h"
+#include "platform/windpy.h"
 #include "platform/host.h"
 #include "platform/winmain.h"
 #ifdef PLOVDEMO_VIDEO
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int32_t kSampleRate = HOST_soundRate;
 constexpr int32_t kWavHeader = HOST_soundHeaderBytes;  // the show's sound image: header bytes, then 16-bit mono samples
+constexpr int32_t kSize = WINDPY_clientSize;  // the presented bitmap is kSize x kSize
 constexpr int32_t kMaxFps = 240;
 constexpr int32_t kMaxScale = 8;
 
@@ -339,6 +341,9 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
     Capture &c = capture();
     const int64_t now = readClock();
     c.frames = frame;
+    // The outputs were opened for the window's fixed size.
+    if (width != kSize || height != kSize)
+        failRun("the show presented a " + std::to_string(width) + "x" + std::to_string(height) + " frame");
     if (c.sound && !SOUNDREC_advance(c.sound, now)) failRun("cannot record the sound");
 #ifdef PLOVDEMO_VIDEO
     if (c.video) {
@@ -403,7 +408,6 @@ void finishOutputs() {
         FILE *file = c.hashFile;
         c.hashFile = nullptr;
         if (std::fclose(file) != 0 || !written || std::rename(c.hashTemp.c_str(), c.hashPath.c_str()) != 0) {
-            c.hashFile = nullptr;
             std::remove(c.hashTemp.c_str());
             failRun("cannot write " + c.hashPath + ": " + std::strerror(errno));
         }
@@ -430,21 +434,21 @@ void openOutputs() {
         if (!c.wav) failRun(why);
     }
     if (!c.pngDir.empty()) {
-        c.png = PNGREC_new(c.pngDir.c_str(), 256, 256, 0, why, sizeof why);
+        c.png = PNGREC_new(c.pngDir.c_str(), kSize, kSize, 0, why, sizeof why);
         if (!c.png) failRun(why);
     }
 #ifdef PLOVDEMO_VIDEO
     if (!c.videoPath.empty()) {
         VIDREC_OPTIONS options{};
         options.kind = VIDREC_kindOf(c.videoPath.c_str());
-        options.width = 256;
-        options.height = 256;
+        options.width = kSize;
+        options.height = kSize;
         options.scale = c.scale > 0 ? c.scale : VIDREC_defaultScale(options.kind);
         options.fps = c.fps;
         options.sampleRate = kSampleRate;
         c.video = VIDREC_open(c.videoPath.c_str(), options, why, sizeof why);
         if (!c.video) failRun("cannot write " + c.videoPath + ": " + why);
-        c.shown.assign(static_cast<size_t>(256) * 256 * 3, 0);
+        c.shown.assign(static_cast<size_t>(kSize) * kSize * 3, 0);
         if (c.secondsGiven) {
             c.videoFrameCap = (c.millisLimit * c.fps + 999) / 1000;
             c.videoSampleCap = c.videoFrameCap * kSampleRate / c.fps;

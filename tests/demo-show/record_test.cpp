@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "demo/wavrec.h"
 #include "platform/host.h"
 #include "tests/demo-show/record.h"
 #include "tests/demo-show/showrun.h"
@@ -153,6 +154,25 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
     }
     EXPECT_LT(whole, 400);
     rmdir(dir.c_str());
+}
+
+// A WAV whose sizes would pass the 32 bits of its header is refused, not
+// wrapped: the last sample that fits goes in, the next one fails, and the
+// unfinished file is removed.
+TEST(Record, WavFileStopsAtTheLimitOfItsHeader) {
+    const std::string path = RECORD_tempName("limit.wav");
+    char why[160] = "";
+    WAVREC *wav = WAVREC_open(path.c_str(), 44100, why, sizeof why);
+    ASSERT_NE(wav, nullptr) << why;
+    wav->dataBytes = WAVREC_maxDataBytes - 2;  // as after about 13.5 hours of sound
+    const int16_t samples[2] = {1, 2};
+    EXPECT_TRUE(WAVREC_write(wav, samples, 1));
+    EXPECT_FALSE(WAVREC_write(wav, samples + 1, 1));
+    EXPECT_STREQ(wav->error, "too long for a WAV file");
+    WAVREC_delete(&wav);
+    EXPECT_EQ(wav, nullptr);
+    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(exists(path + ".part"));
 }
 
 }  // namespace
