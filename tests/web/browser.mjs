@@ -62,15 +62,21 @@ export async function launch() {
     '--autoplay-policy=user-gesture-required', 'about:blank',
   ];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(path, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  // A process group of its own, so that closing ends the helper processes too:
+  // they inherit the pipe and would keep this process waiting on it.
+  const child = spawn(path, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-4000); });
   const browser = new Browser(child, child.stdio[3], child.stdio[4], () => stderr);
   const exited = new Promise((resolve) => child.on('exit', resolve));
   browser.close = async () => {
-    child.kill('SIGTERM');
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
     await exited;
-    // Chromium's helper processes may still be writing the profile as it goes.
+    for (const stream of [child.stdio[2], child.stdio[3], child.stdio[4]]) stream.destroy();
     rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   await browser.send('Browser.getVersion');
