@@ -48,7 +48,10 @@ struct PNGREC {
     std::vector<std::thread> workers;
 };
 
-bool PNGREC_write(const char *path, const uint8_t *bits, int32_t width, int32_t height) {
+namespace {
+
+// Encodes one bitmap as PNG into `path`.
+bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t height) {
     FILE *file = std::fopen(path, "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -81,8 +84,6 @@ bool PNGREC_write(const char *path, const uint8_t *bits, int32_t width, int32_t 
     return std::fclose(file) == 0 && flushed;
 }
 
-namespace {
-
 std::string nameOf(const PNGREC *png, int32_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
@@ -103,7 +104,7 @@ void work(PNGREC *png) {
         if (!skip) {
             const std::string path = nameOf(png, job.frame);
             const std::string temp = path + ".part";
-            if (!PNGREC_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
+            if (!writePng(temp.c_str(), job.bits.data(), png->width, png->height)) {
                 why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
                 std::remove(temp.c_str());
             } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
@@ -201,5 +202,3 @@ bool PNGREC_finish(PNGREC *png) {
 }
 
 const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : ""; }
-
-int32_t PNGREC_threads(const PNGREC *png) { return png ? static_cast<int32_t>(png->workers.size()) : 0; }

@@ -20,6 +20,3 @@ bool    PNGREC_add(PNGREC *png, int32_t frame, const uint8_t *bits);
 // Waits until every queued frame is written; false if one was not.
 bool    PNGREC_finish(PNGREC *png);
 const char *PNGREC_error(const PNGREC *png);  // the first failure, "" when none
-int32_t PNGREC_threads(const PNGREC *png);
-// Encodes one bitmap as PNG into `path` (the fast settings the workers use).
-bool    PNGREC_write(const char *path, const uint8_t *bits, int32_t width, int32_t height);

@@ -503,7 +503,7 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
     video->options = options;
     const unsigned cores = std::thread::hardware_concurrency();
     video->threads = static_cast<int32_t>(cores == 0 ? 1 : cores > kMaxThreads ? kMaxThreads : cores);
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_level(AV_LOG_QUIET);  // the reason comes back in the one line the recorder prints
     bool ok = avformat_alloc_output_context2(&video->format, nullptr, codecs.muxer, nullptr) >= 0 && video->format;
     if (!ok) setError(video, "cannot make the container", 0);
     if (ok) video->format->url = av_strdup(video->temp.c_str());  // the mp4 muxer reopens it to move its index
@@ -616,5 +616,3 @@ bool VIDREC_finish(VIDREC *video) {
 }
 
 const char *VIDREC_error(const VIDREC *video) { return video ? video->error : ""; }
-
-int32_t VIDREC_encoderThreads(const VIDREC *video) { return video ? video->threads : 0; }

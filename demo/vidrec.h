@@ -39,5 +39,3 @@ bool    VIDREC_addSamples(VIDREC *video, const int16_t *samples, int32_t count);
 bool    VIDREC_finish(VIDREC *video);
 // Why the last call failed ("" when none did).
 const char *VIDREC_error(const VIDREC *video);
-// Threads the video encoder was allowed (0 before open).
-int32_t VIDREC_encoderThreads(const VIDREC *video);
