@@ -41,6 +41,12 @@ void PLOVDEMO_present() {
         IMGFX_smooth5(shown, blurImage);
         shown = blurImage;
     }
+    // Clear modes 0 to 2 clear the screen while it is being read for the
+    // window, when it is the picture shown.
+    if (shown == screen && clearMode <= 2) {
+        WINDPY_presentAndClear(display, screen, clearMode == 0 ? 0x000000 : clearMode == 1 ? 0xFFFFFF : clearColor);
+        return;
+    }
     WINDPY_present(display, shown);
 
     switch (clearMode) {

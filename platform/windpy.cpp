@@ -5,6 +5,7 @@
 #include "image/img.h"
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -35,41 +36,46 @@ void convertPlain(const uint32_t *__restrict from, int32_t count, uint8_t *__res
 }
 
 #if FASTPATH_X86
-// One byte shuffle turns four pixels into twelve bytes. Sixteen pixels at a
-// time make 48 bytes, joined into three whole 16-byte stores; then four at a
-// time, each 16-byte store running 4 bytes past its pixels, so the last
-// pixels of a row go the plain way.
-__attribute__((target("ssse3"))) inline __m128i shuffledFour(const uint32_t *four) {
-    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(four)), order);
-}
-
-__attribute__((target("ssse3"))) void convertRowShuffle(const uint32_t *__restrict from, int32_t width,
-                                                         uint8_t *__restrict to) {
-    auto store = [](uint8_t *at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), bytes); };
+// Eight pixels at a time: a byte shuffle packs each 128-bit half's four
+// pixels into its low twelve bytes, a dword permutation joins the halves into
+// 24 bytes, and a 32-byte store writes them (and 8 bytes more, which the next
+// store or the plain walk overwrites). So that no store passes the row, the
+// last 3 to 10 pixels of a row go the plain way. With `clear`, the eight
+// pixels are set to the fill colour right after they are read.
+template <bool clear>
+__attribute__((target("avx2"))) void convertRowAvx2(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to,
+                                                     uint32_t fill) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i fills = _mm256_set1_epi32(static_cast<int32_t>(fill));
     int32_t x = 0;
-    for (; x + 16 <= width; x += 16, from += 16, to += 48) {
-        const __m128i a = shuffledFour(from), b = shuffledFour(from + 4);
-        const __m128i c = shuffledFour(from + 8), d = shuffledFour(from + 12);
-        store(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));                        // a0..11 b0..3
-        store(to + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));  // b4..11 c0..7
-        store(to + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));  // c8..11 d0..11
+    for (; x + 11 <= width; x += 8, from += 8, to += 24) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, order), join);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), packed);
+        if (clear) _mm256_storeu_si256(reinterpret_cast<__m256i *>(from), fills);
     }
-    for (; x + 8 <= width; x += 4, from += 4, to += 12) store(to, shuffledFour(from));
     convertPlain(from, width - x, to);
+    if (clear) std::fill(from, from + (width - x), fill);
 }
 
-bool hasShuffle() {
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3;
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
 #endif
 
 void convertRow(const uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
 #if FASTPATH_X86
-    if (hasShuffle()) { convertRowShuffle(from, width, to); return; }
+    if (hasAvx2()) { convertRowAvx2<false>(const_cast<uint32_t *>(from), width, to, 0); return; }
 #endif
     convertPlain(from, width, to);
+}
+
+bool presentable(const WINDPY *display, const IMG *image) {
+    return display && display == WINDPY_current && image && image->pixels && buffer &&
+           image->width == display->width && image->height == display->height;
 }
 }  // namespace
 
@@ -126,11 +132,28 @@ void WINDPY_setSize(WINDPY *display, int32_t width, int32_t height) {
 }
 
 void WINDPY_present(WINDPY *display, const IMG *image) {
-    if (!display || display != WINDPY_current || !image || !image->pixels || !buffer ||
-        image->width != display->width || image->height != display->height) {
+    if (!presentable(display, image)) {
         report();
         return;
     }
     WINDPY_convert(image->pixels, image->width, image->height, buffer);
     HOST_blitBitmap(buffer, display->width, display->height);
+}
+
+void WINDPY_presentAndClear(WINDPY *display, IMG *image, uint32_t color) {
+#if FASTPATH_X86
+    if (hasAvx2() && presentable(display, image)) {
+        // The screen is read once for both: converting it and clearing it
+        // were two passes over 256 KiB, the clear's when the rows had left the
+        // nearest caches.
+        const size_t row = static_cast<size_t>(image->width) * 3;
+        for (int32_t y = 0; y < image->height; ++y)
+            convertRowAvx2<true>(image->pixels + static_cast<size_t>(y) * image->width, image->width,
+                                 buffer + (image->height - 1 - y) * row, color);
+        HOST_blitBitmap(buffer, display->width, display->height);
+        return;
+    }
+#endif
+    WINDPY_present(display, image);
+    IMG_clear(image, color);
 }

@@ -23,6 +23,10 @@ WINDPY *WINDPY_new();                          // creates the window at the clie
 void    WINDPY_delete(WINDPY **display);       // only the current record; forgets the window
 void    WINDPY_setSize(WINDPY *display, int32_t width, int32_t height);  // creates if needed, fits, centres
 void    WINDPY_present(WINDPY *display, const IMG *image);  // image must have the record's size
+// WINDPY_present, then every pixel of the image set to color (IMG_clear), in
+// one pass: each row is cleared as soon as it is converted, so the image is
+// already clear when the host takes the bitmap. A refused present still clears.
+void    WINDPY_presentAndClear(WINDPY *display, IMG *image, uint32_t color);
 
 // The present's conversion: 0x00RRGGBB pixels, top row first, into rows of
 // width*3 bytes (blue, green, red), bottom row first. Exposed for the tests

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -165,6 +166,35 @@ TEST_F(Platform, ConversionMatchesThePlainWalkForEveryWidth) {
             EXPECT_EQ(got, want);
         }
     }
+}
+
+// Presenting and clearing in one pass shows the same bitmap and leaves the
+// same image as a present followed by a clear, and a refused present (an image
+// of another size) still clears.
+TEST_F(Platform, PresentAndClearIsAPresentThenAClear) {
+    open();
+    std::mt19937 random(3);
+    for (uint32_t color : {0x000000u, 0xFFFFFFu, 0x123456u}) {
+        SCOPED_TRACE(color);
+        for (int32_t i = 0; i < 256 * 256; ++i) screen->pixels[i] = random() & 0xFFFFFF;
+        Image copy(256, 256);
+        std::copy(screen->pixels, screen->pixels + 256 * 256, copy->pixels);
+        WINDPY_present(display, copy);
+        IMG_clear(copy, color);
+        int32_t w = 0, h = 0;
+        const uint8_t *shown = HEADLESS_lastFrame(&w, &h);
+        const std::vector<uint8_t> want(shown, shown + 256 * 256 * 3);
+        WINDPY_presentAndClear(display, screen, color);
+        shown = HEADLESS_lastFrame(&w, &h);
+        EXPECT_EQ(std::vector<uint8_t>(shown, shown + 256 * 256 * 3), want);
+        EXPECT_TRUE(samePixels(screen, copy));
+    }
+    Image odd(7, 5, 0xABCDEF);
+    const int32_t frames = HEADLESS_frames();
+    WINDPY_presentAndClear(display, odd, 0x010203);
+    EXPECT_EQ(HEADLESS_frames(), frames);
+    EXPECT_EQ(odd.at(6, 4), 0x010203u);
+    EXPECT_EQ(odd.at(0, 0), 0x010203u);
 }
 
 TEST_F(Platform, FailedWindowCreationLeavesNoBufferToPresentInto) {
