@@ -123,11 +123,15 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   // P through the browser's input pauses: no more presents, the canvas shows
   // the last one, and the page still answers.
   await page.press('p', 'KeyP', 80);
-  let held = -1;
-  await page.waitFor(`(() => { const n = Module.hostWebTest.frames.length;
-    const same = n === window.lastCount; window.lastCount = n; return same; })()`);
-  held = await presents(page);
-  await new Promise((resolve) => setTimeout(resolve, 400));
+  const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
+  let held = await presents(page);
+  for (let tries = 0; tries < 20; ++tries) {  // until a quarter second passes without a present
+    await pause(250);
+    const now = await presents(page);
+    if (now === held) break;
+    held = now;
+  }
+  await pause(400);
   assert.equal(await presents(page), held, 'paused: no present');
   assert.equal(await page.evaluate(kCanvasHash), await page.evaluate(`Module.hostWebTest.frames[${held - 1}]`));
 
