@@ -362,6 +362,27 @@ bool IMG_drawLine(IMG *image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
     const int32_t sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (usable(image) && x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < image->width && x2 < image->width &&
+        y1 < image->height && y2 < image->height) {
+        // Both ends inside, so every pixel between them is: the same walk
+        // without a clip per pixel, on the pixel's index.
+        uint32_t *pixels = image->pixels;
+        int64_t at = int64_t{y1} * image->width + x1;
+        const int64_t stepX = sx, stepY = int64_t{sy} * image->width;
+        const int64_t major = adx > ady ? stepX : stepY, minor = adx > ady ? stepY : stepX;
+        const int64_t along = adx > ady ? adx : ady, across = adx > ady ? ady : adx;
+        int64_t err = along >> 1;
+        for (int64_t i = 0; i <= along; ++i) {
+            pixels[at] = color;
+            at += major;
+            err -= across;
+            if (err <= 0) {
+                err += along;
+                at += minor;
+            }
+        }
+        return true;
+    }
     int64_t x = x1, y = y1;  // never leave the range between the two ends
     const auto plot = [&] { IMG_setPixel(image, static_cast<int32_t>(x), static_cast<int32_t>(y), color); };
     if (adx > ady) {

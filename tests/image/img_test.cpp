@@ -349,6 +349,9 @@ TEST(Img, LinesPlotTheErrorAccumulatorPixels) {
         {"diagonal", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {"one pixel", 5, 5, 5, 5, {{5, 5}}},
         {"y-major", 1, 0, 2, 4, {{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}}},
+        {"y-major reversed", 2, 4, 1, 0, {{2, 4}, {2, 3}, {1, 2}, {1, 1}, {1, 0}}},
+        {"anti-diagonal", 0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
+        {"clipped: one end outside", -2, 7, 5, 4, {{0, 6}, {1, 6}, {2, 5}, {3, 5}, {4, 4}, {5, 4}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
