@@ -23,17 +23,22 @@
   }
 
   // The smallest module there is: the magic number and version 1.
-  function hasWebAssembly() {
+  var kEmptyModule = [0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00];
+  // One function returning a 128-bit vector: i32.const 0, i8x16.splat, i8x16.popcnt.
+  var kSimdModule = kEmptyModule.concat([1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+
+  function validates(bytes) {
     try {
       return typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function' &&
-             WebAssembly.validate(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
+             WebAssembly.validate(new Uint8Array(bytes));
     } catch (e) {
       return false;
     }
   }
 
   function missingFeature() {
-    if (!hasWebAssembly()) return 'This browser cannot run the show: it has no WebAssembly.';
+    if (!validates(kEmptyModule)) return 'This browser cannot run the show: it has no WebAssembly.';
+    if (!validates(kSimdModule)) return 'This browser cannot run the show: its WebAssembly has no SIMD.';
     if (!canvas.getContext || !canvas.getContext('2d')) return 'This browser cannot run the show: it has no canvas drawing.';
     if (typeof Promise !== 'function' || !window.performance || !window.requestAnimationFrame)
       return 'This browser cannot run the show: it is too old.';

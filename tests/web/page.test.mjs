@@ -155,14 +155,23 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   assert.deepEqual([...new Set(server.requests)].sort(), ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm']);
 });
 
-test('a browser without WebAssembly gets one line saying so', { timeout: 60000 }, async () => {
-  const page = await browser.newPage();
-  await page.open(`${server.origin}/`, { beforeLoad: 'delete window.WebAssembly;' });
-  await page.waitFor(`document.body.dataset.state === 'failed'`);
-  const line = await page.evaluate(`document.getElementById('status').textContent`);
-  assert.match(line, /no WebAssembly/);
-  assert.ok(!line.includes('\n'));
-  assert.equal(await page.evaluate(`document.getElementById('overlay').disabled`), true);
+test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {
+  const cases = [
+    ['delete window.WebAssembly;', /no WebAssembly\.$/],
+    // A validator that knows no vector instruction (opcode prefix 0xfd).
+    [`const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(0xfd) && validate(bytes);`, /no SIMD\.$/],
+  ];
+  for (const [beforeLoad, want] of cases) {
+    const page = await browser.newPage();
+    await page.open(`${server.origin}/`, { beforeLoad });
+    await page.waitFor(`document.body.dataset.state === 'failed'`);
+    const line = await page.evaluate(`document.getElementById('status').textContent`);
+    assert.match(line, want);
+    assert.ok(!line.includes('\n'));
+    assert.equal(await page.evaluate(`document.getElementById('overlay').disabled`), true);
+    await page.send('Page.close');
+  }
 });
 
 test('the canvas is scaled by whole device pixels, and the button makes it fullscreen', { timeout: 60000 }, async () => {
