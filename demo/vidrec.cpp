@@ -203,8 +203,11 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder) {
         av_opt_set(c->priv_data, "crf", "18", 0);
         av_opt_set(c->priv_data, "profile", "high", 0);
         // With four frame threads x264 gives its look-ahead one thread, which
-        // then bounds the speed at this size; three keep up.
-        av_opt_set(c->priv_data, "x264-params", "lookahead-threads=3", 0);
+        // then bounds the speed at this size; three keep up. A look-ahead of
+        // 4 frames and 2 B-frames (instead of 10 and 3) keep 30 MB fewer
+        // 1024x1024 pictures in memory for the same file size here, so that
+        // an hour's recording, index included, stays under 200 MB.
+        av_opt_set(c->priv_data, "x264-params", "lookahead-threads=3:rc-lookahead=4:bframes=2", 0);
     } else {
         c->bit_rate = 0;  // constant quality
         av_opt_set(c->priv_data, "crf", "24", 0);
