@@ -3,20 +3,29 @@
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
 // The window may show the picture scaled or fullscreen (host_sdl.h); the show
 // sees an unscaled model of it (see View).
+#include "core/fastpath.h"
 #include "platform/host.h"
 #include "platform/host_sdl.h"
 #include "platform/wavdata.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
+#include <X11/extensions/XInput2.h>
+#endif
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if FASTPATH_X86
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -30,7 +39,7 @@ struct Sdl {
     SDL_Window   *window = nullptr;
     SDL_Renderer *renderer = nullptr;
     SDL_Texture  *texture = nullptr;
-    int           textureWidth = 0, textureHeight = 0;
+    int           textureWidth = 0, textureHeight = 0;  // the picture in the texture, one column narrower
     Borders       placed;        // the frame the last move was computed with
     int32_t       cursorCount = 0;
     bool          presented = false;  // a present since the last peek for messages
@@ -73,11 +82,16 @@ int floorDiv(int64_t value, int64_t divisor) {
     return static_cast<int>(q);
 }
 
+void notePointer(const SDL_SysWMmsg *message);
+
 // Only what the show handles may enter the queue: pointer motion, key
 // releases, text input and the like would otherwise wait ahead of key presses
 // that the pump takes one per frame.
 int keepEvent(void *, SDL_Event *event) {
     switch (event->type) {
+    case SDL_SYSWMEVENT:  // read here, as SDL pumps it, and never queued
+        notePointer(event->syswm.msg);
+        return 0;
     case SDL_QUIT:
     case SDL_KEYDOWN:
     case SDL_AUDIODEVICEREMOVED:
@@ -133,18 +147,68 @@ void leaveWithoutWindow() {
     _exit(0);
 }
 
+// Where the X events last put the pointer. While it is in our window the
+// server reports every move to us, warps by other clients included, each with
+// the screen position: then the last report is where the pointer is, and no
+// round trip to the server is needed to ask. Once it leaves (into another
+// window, or because another client grabbed it) nothing more is reported, and
+// the server is asked again. SDL2 selects the core crossing events on its
+// window and the motion either as core events or, with XInput 2, as its
+// device events; all reach us as window-manager messages while SDL pumps.
+struct SeenPointer {
+    bool inWindow = false;  // an enter into our window came after the last leave
+    int  x = 0, y = 0;      // screen position of the last report
+};
+SeenPointer seenPointer;
+int         inputOpcode = -1;  // the XInput extension's major opcode; -1 without it
+
+void notePointer(const SDL_SysWMmsg *message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || xWindow == 0) return;
+    const XEvent &event = message->msg.x11.event;
+    switch (event.type) {
+    case EnterNotify:
+    case LeaveNotify:
+        if (event.xcrossing.window != xWindow) return;
+        seenPointer = {event.type == EnterNotify && event.xcrossing.same_screen, event.xcrossing.x_root,
+                       event.xcrossing.y_root};
+        return;
+    case MotionNotify:
+        if (event.xmotion.window != xWindow || !seenPointer.inWindow) return;
+        seenPointer.x = event.xmotion.x_root;
+        seenPointer.y = event.xmotion.y_root;
+        return;
+    case GenericEvent: {
+        const XGenericEventCookie &cookie = event.xcookie;
+        if (cookie.extension != inputOpcode || cookie.evtype != XI_Motion || !cookie.data) return;
+        const XIDeviceEvent *motion = static_cast<const XIDeviceEvent *>(cookie.data);
+        if (motion->event != xWindow || !seenPointer.inWindow) return;
+        // The server keeps the pointer in whole pixels plus a fraction; its
+        // position is the whole part, as XQueryPointer reports it.
+        seenPointer.x = static_cast<int>(std::floor(motion->root_x));
+        seenPointer.y = static_cast<int>(std::floor(motion->root_y));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 void watchDisplay() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     XSetIOErrorHandler(lostDisplay);
     previousErrorHandler = XSetErrorHandler(requestFailed);
     std::atexit(leaveWithoutWindow);  // after SDL_Quit's registration, so it runs first
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X events, for notePointer
 }
 
 void noteWindow() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl.window, &info) && info.subsystem == SDL_SYSWM_X11) xWindow = info.info.x11.window;
+    if (!SDL_GetWindowWMInfo(sdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xWindow = info.info.x11.window;
+    int event = 0, error = 0;
+    if (!XQueryExtension(info.info.x11.display, "XInputExtension", &inputOpcode, &event, &error)) inputOpcode = -1;
 }
 
 // SDL asks the window manager for fullscreen; without one (a bare X server)
@@ -164,6 +228,7 @@ void coverScreen() {
     XFlush(display);
 }
 #else
+void notePointer(const SDL_SysWMmsg *) {}
 void watchDisplay() {}
 void noteWindow() {}
 void coverScreen() {}
@@ -254,11 +319,17 @@ View view() {
     return v;
 }
 
+// The picture sits in the streaming texture from its second column on (see
+// HOST_blitBitmap).
 void redraw() {
     if (!sdl.renderer || !sdl.texture) return;
     const View v = view();
-    SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &v.picture);
+    // A picture that covers the whole output overwrites every pixel of it;
+    // only a letterbox or a window larger than the picture needs the clear.
+    if (v.picture.x > 0 || v.picture.y > 0 || v.picture.w < v.outputW || v.picture.h < v.outputH)
+        SDL_RenderClear(sdl.renderer);
+    const SDL_Rect picture{1, 0, sdl.textureWidth, sdl.textureHeight};
+    SDL_RenderCopy(sdl.renderer, sdl.texture, &picture, &v.picture);
     SDL_RenderPresent(sdl.renderer);
 }
 
@@ -354,6 +425,50 @@ void setIcon() {
     SDL_FreeSurface(surface);
 }
 
+// One row of the present's conversion: blue, green, red in, 0x00RRGGBB out.
+// The plain walk, also the end of a row the byte shuffles leave.
+void expandPlain(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
+    for (int32_t x = 0; x < count; ++x, from += 3)
+        to[x] = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
+}
+
+#if FASTPATH_X86
+// One byte shuffle spreads the twelve bytes of four pixels over sixteen. Its
+// load takes 16 bytes, so the shuffles stop short of the row's end and the
+// last pixels go the plain way. Four at a time keep more loads in flight; on
+// the machine measured that beat a 256-bit shuffle of eight as well.
+__attribute__((target("ssse3"))) inline void spreadFour(const uint8_t *from, uint32_t *to, __m128i spread) {
+    const __m128i twelve = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(twelve, spread));
+}
+
+__attribute__((target("ssse3"))) void expandShuffle(const uint8_t *__restrict from, int32_t count,
+                                                     uint32_t *__restrict to) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int32_t x = 0;
+    for (; x + 18 <= count; x += 16) {
+        spreadFour(from + 3 * x, to + x, spread);
+        spreadFour(from + 3 * x + 12, to + x + 4, spread);
+        spreadFour(from + 3 * x + 24, to + x + 8, spread);
+        spreadFour(from + 3 * x + 36, to + x + 12, spread);
+    }
+    for (; x + 6 <= count; x += 4) spreadFour(from + 3 * x, to + x, spread);
+    expandPlain(from + 3 * x, count - x, to + x);
+}
+
+bool hasShuffle() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+#endif
+
+void expandRow(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
+#if FASTPATH_X86
+    if (hasShuffle()) { expandShuffle(from, count, to); return; }
+#endif
+    expandPlain(from, count, to);
+}
+
 }  // namespace
 
 bool SDLHOST_configure(const SDLHOST_OPTIONS *options) {
@@ -372,6 +487,14 @@ bool SDLHOST_configure(const SDLHOST_OPTIONS *options) {
         sdl.iconHeight = options->iconHeight;
     }
     return true;
+}
+
+void SDLHOST_convert(const uint8_t *bits, int32_t width, int32_t height, uint8_t *pixels, int32_t pitch) {
+    if (!bits || !pixels || width <= 0 || height <= 0 || pitch % 4 != 0 || pitch / 4 < width) return;
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int32_t y = 0; y < height; ++y)
+        expandRow(bits + static_cast<size_t>(height - 1 - y) * row, width,
+                  reinterpret_cast<uint32_t *>(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch)));
 }
 
 bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -502,7 +625,12 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     if (!sdl.renderer || !bits || width <= 0 || height <= 0) return;
     if (!sdl.texture || sdl.textureWidth != width || sdl.textureHeight != height) {
         if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // One column wider than the picture, which starts in the second: SDL
+        // copies a texture to the window with stores that bypass the cache
+        // when both sit on 16-byte boundaries, and that copy alone would cost
+        // more than the conversion; from 4 bytes in, it is a plain row copy.
+        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width + 1,
+                                        height);
         sdl.textureWidth = sdl.texture ? width : 0;
         sdl.textureHeight = sdl.texture ? height : 0;
         if (!sdl.texture) return;
@@ -511,14 +639,7 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     void *locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(sdl.texture, nullptr, &locked, &pitch) != 0) return;
-    size_t row = static_cast<size_t>(width) * 3;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *from = bits + static_cast<size_t>(height - 1 - y) * row;  // bottom-up
-        uint32_t *to = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(locked) + static_cast<size_t>(y) * pitch);
-        for (int32_t x = 0; x < width; ++x, from += 3)
-            to[x] = static_cast<uint32_t>(from[0]) | static_cast<uint32_t>(from[1]) << 8 |
-                    static_cast<uint32_t>(from[2]) << 16;
-    }
+    SDLHOST_convert(bits, width, height, static_cast<uint8_t *>(locked) + 4, pitch);  // straight into the texture
     SDL_UnlockTexture(sdl.texture);
     sdl.presented = true;
     redraw();
@@ -539,6 +660,11 @@ namespace {
 // The pointer's real screen position.
 bool realPointer(int *x, int *y) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
+    if (seenPointer.inWindow) {
+        *x = seenPointer.x;
+        *y = seenPointer.y;
+        return true;
+    }
     // SDL's global mouse state on X11 is a cache refreshed by raw device
     // motion only, so a warped pointer would go unseen: ask the server.
     SDL_SysWMinfo info;

@@ -7,7 +7,7 @@ set -euo pipefail
 
 declare -A group
 # The windowed show and nothing else.
-group[show]="build-essential cmake pkg-config libsdl2-dev libpng-dev"
+group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"

@@ -9,10 +9,12 @@
 import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': '',
-        'host_headless': 'host', 'host_sdl': 'host', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
+        'host_headless': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
         'demo': 'platform sound effects vector assets host_headless host_sdl', 'tools': 'assets vector demo',
-        'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector', 'tests/demo-show': 'demo',
-        'tests/e2e': 'platform sound host_sdl', 'web': 'demo', 'tests/web': 'demo', 'bench/web': 'demo', 'bench/effects': 'effects vector'}
+        'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
+        'tests/demo-show': 'demo', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
+        'web': 'demo', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
+        'bench/effects': 'effects vector'}
 
 def layer(path):
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
