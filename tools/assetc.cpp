@@ -179,8 +179,9 @@ std::string readText(const std::string &path) {
     std::string text;
     if (!readFile(path, text)) fail(path, "cannot read");
     if (text.empty() || text.back() != '\n') fail(path, "a text asset ends with a newline");
-    for (char c : text)
-        if (c <= 0) fail(path, "a text asset is plain ASCII without NUL");
+    // As bytes: whether char is signed differs between machines.
+    for (unsigned char c : text)
+        if (c == 0 || c > 127) fail(path, "a text asset is plain ASCII without NUL");
     return text;
 }
 

@@ -166,8 +166,12 @@ std::vector<int16_t> readWav(const std::string &path, int32_t *rate, int32_t *ch
         *channels = u16(22);
         *rate = static_cast<int32_t>(u32(24));
         *bits = u16(34);
-        samples.resize(u32(40) / 2);
-        samples.resize(std::fread(samples.data(), 2, samples.size(), file));
+        // The samples are little-endian on every machine.
+        std::vector<uint8_t> bytes(u32(40) / 2 * 2);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file) / 2 * 2);
+        samples.resize(bytes.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
     }
     std::fclose(file);
     return samples;

@@ -297,7 +297,6 @@ TEST_F(Platform, PumpHandlesAtMostOneMessageAndNeverWaits) {
 }
 
 TEST_F(Platform, ClosingTheWindowEndsTheProcessWithStatusZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             open();
