@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package,
+#        cross-aarch64, cross-s390x
 # Without root the install goes through sudo; with neither, one line names the
 # packages to install and the script exits 1.
 set -euo pipefail
@@ -20,6 +21,12 @@ group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
+# A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
+# host's recorder (built without --video) it is compared with; the target's
+# own libraries come from that architecture's packages, which tools/cross.sh
+# unpacks itself.
+group[cross-aarch64]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-aarch64-linux-gnu"
+group[cross-s390x]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-s390x-linux-gnu"
 
 [ $# -gt 0 ] || set -- test
 packages=()

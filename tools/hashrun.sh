@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Records the show's fixed comparison runs on the headless host and prints
 # their hashes (plovdemo-capture --frame-hashes): one line per presented
-# frame and one for the sound of each run, each line led by the run's name.
+# frame and one for the sound of each run, then the SHA-256 of the run's WAV
+# file ("wav HASH"), each line led by the run's name.
 # Two builds that print the same lines showed the same frames and played the
 # same sound. CI compares the plain build with the normal one (.ci/plain.sh);
 # a cross build runs its recorder under an emulator the same way.
@@ -30,6 +31,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for run in "${runs[@]}"; do
   read -r name frames keys <<<"$run"
-  "$@" "$capture" --frames "$frames" --keys "$keys" --frame-hashes "$out/$name"
+  "$@" "$capture" --frames "$frames" --keys "$keys" --frame-hashes "$out/$name" --wav "$out/$name.wav"
   sed "s/^/$name /" "$out/$name"
+  echo "$name wav $(sha256sum <"$out/$name.wav" | cut -d' ' -f1)"
 done

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Both other machines through user-mode QEMU: 64-bit ARM and big-endian s390x
+# build with warnings as errors, pass the unit tests and record the runs of
+# tools/hashrun.sh frame for frame and sample for sample as this machine does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The test pass has built the host's recorder already.
+if [ -x build/release/demo/plovdemo-capture ]; then
+  export PLOVDEMO_HOST_CAPTURE=build/release/demo/plovdemo-capture
+fi
+for arch in aarch64 s390x; do
+  start=$SECONDS
+  bash tools/cross.sh "$arch" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  echo "cross: $arch took $((SECONDS - start)) s"
+done
