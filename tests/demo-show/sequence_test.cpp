@@ -13,6 +13,7 @@
 #include "demo/plovdemo.h"
 #include "platform/host.h"
 #include "tests/demo-show/showrun.h"
+#include "tests/support/wav.h"
 
 namespace {
 
@@ -154,29 +155,6 @@ TEST(Sequence, DISABLED_FirstLogoAndBallScenesWithoutKeys) {
 }
 
 #ifdef PLOVDEMO_CAPTURE
-std::vector<int16_t> readWav(const std::string &path, int32_t *rate, int32_t *channels, int32_t *bits) {
-    std::vector<int16_t> samples;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return samples;
-    uint8_t header[44];
-    if (std::fread(header, 1, 44, file) == 44 && std::string(reinterpret_cast<char *>(header), 4) == "RIFF" &&
-        std::string(reinterpret_cast<char *>(header) + 8, 8) == "WAVEfmt ") {
-        auto u16 = [&header](int32_t at) { return header[at] | header[at + 1] << 8; };
-        auto u32 = [&u16](int32_t at) { return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16; };
-        *channels = u16(22);
-        *rate = static_cast<int32_t>(u32(24));
-        *bits = u16(34);
-        // The samples are little-endian on every machine.
-        std::vector<uint8_t> bytes(u32(40) / 2 * 2);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file) / 2 * 2);
-        samples.resize(bytes.size() / 2);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
-    std::fclose(file);
-    return samples;
-}
-
 // The recorder's sound file for the same run: every scene's second starts at
 // the scene's virtual time with the samples the show handed over, and loops
 // unchanged until the next scene starts.
@@ -184,12 +162,13 @@ TEST(Sequence, SoundFileLoopsEachScenesSecondFromItsStart) {
     const std::string wav = testing::TempDir() + "plovdemo-sequence-" + std::to_string(getpid()) + ".wav";
     const std::string command = std::string(PLOVDEMO_CAPTURE) + " --seconds 300 --wav " + wav + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    int32_t rate = 0, channels = 0, bits = 0;
-    const std::vector<int16_t> samples = readWav(wav, &rate, &channels, &bits);
+    const WavFile file = readWav(wav);
+    const std::vector<int16_t> &samples = file.samples;
     std::remove(wav.c_str());
-    EXPECT_EQ(rate, 44100);
-    EXPECT_EQ(channels, 1);
-    EXPECT_EQ(bits, 16);
+    EXPECT_TRUE(file.valid);
+    EXPECT_EQ(file.rate, 44100);
+    EXPECT_EQ(file.channels, 1);
+    EXPECT_EQ(file.bits, 16);
     // The recorder stops at the first present at or after 300 s.
     ASSERT_GE(samples.size(), 300u * 44100u);
     ASSERT_LT(samples.size(), 300u * 44100u + 33 * 441 / 10 + 1);

@@ -17,6 +17,7 @@ extern "C" {
 
 #include "tests/demo-show/record.h"
 #include "tests/demo-show/showrun.h"
+#include "tests/support/wav.h"
 
 namespace {
 
@@ -120,19 +121,6 @@ Decoded readVideo(const std::string &path, bool decode) {
     return out;
 }
 
-std::vector<int16_t> readWavSamples(const std::string &path) {
-    std::vector<int16_t> samples;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return samples;
-    std::fseek(file, 0, SEEK_END);
-    const long bytes = std::ftell(file);
-    std::fseek(file, 44, SEEK_SET);
-    samples.resize(bytes > 44 ? static_cast<size_t>(bytes - 44) / 2 : 0);
-    samples.resize(std::fread(samples.data(), 2, samples.size(), file));
-    std::fclose(file);
-    return samples;
-}
-
 bool exists(const std::string &path) {
     struct stat info{};
     return stat(path.c_str(), &info) == 0;
@@ -149,7 +137,7 @@ TEST(Video, LosslessFileHoldsTheShowsFramesAndSound) {
     const std::string wav = RECORD_tempName("show.wav");
     ASSERT_EQ(RECORD_capture(RECORD_scriptOptions() + " --video " + mkv + " --wav " + wav), 0);
     const Decoded got = readVideo(mkv, true);
-    const std::vector<int16_t> played = readWavSamples(wav);
+    const std::vector<int16_t> played = readWav(wav).samples;
     std::remove(mkv.c_str());
     std::remove(wav.c_str());
     ASSERT_TRUE(got.opened);
