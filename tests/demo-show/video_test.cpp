@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,7 +75,13 @@ Decoded readVideo(const std::string &path, bool decode) {
                 for (int y = 0; y < frame->height; ++y) {
                     const uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
                     uint8_t *to = bits.data() + static_cast<size_t>(frame->height - 1 - y) * frame->width * 3;
-                    for (int x = 0; x < frame->width; ++x) std::memcpy(to + x * 3, row + x * 4, 3);
+                    for (int x = 0; x < frame->width; ++x) {
+                        uint32_t pixel = 0;  // a native 0x00RRGGBB word
+                        std::memcpy(&pixel, row + x * 4, 4);
+                        to[x * 3 + 0] = static_cast<uint8_t>(pixel);
+                        to[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
+                        to[x * 3 + 2] = static_cast<uint8_t>(pixel >> 16);
+                    }
                 }
                 out.frameHashes.push_back(SHOWRUN_hash(bits.data(), bits.size()));
             } else {
@@ -117,6 +124,61 @@ Decoded readVideo(const std::string &path, bool decode) {
         }
     av_frame_free(&frame);
     av_packet_free(&packet);
+    avformat_close_input(&format);
+    return out;
+}
+
+// Frame `index` of a file's picture as 0x00RRGGBB words, top row first;
+// YUV is turned back into RGB with the BT.709 limited-range matrix.
+std::vector<uint32_t> decodeFrame(const std::string &path, int64_t index, int32_t *width, int32_t *height) {
+    std::vector<uint32_t> out;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec *codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&format);
+        return out;
+    }
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    int64_t seen = 0;
+    auto clamp = [](double v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v)); };
+    bool flushed = false;
+    while (out.empty() && !flushed) {
+        if (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
+            av_packet_unref(packet);
+        } else {
+            avcodec_send_packet(decoder, nullptr);
+            flushed = true;
+        }
+        while (out.empty() && avcodec_receive_frame(decoder, frame) >= 0) {
+            if (seen++ != index) continue;
+            *width = frame->width;
+            *height = frame->height;
+            out.resize(static_cast<size_t>(frame->width) * frame->height);
+            for (int y = 0; y < frame->height; ++y)
+                for (int x = 0; x < frame->width; ++x) {
+                    uint32_t &pixel = out[static_cast<size_t>(y) * frame->width + x];
+                    if (frame->format == AV_PIX_FMT_0RGB32) {
+                        std::memcpy(&pixel, frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0] + x * 4, 4);
+                        continue;
+                    }
+                    const double l = 1.164 * (frame->data[0][y * frame->linesize[0] + x] - 16);
+                    const double u = frame->data[1][(y / 2) * frame->linesize[1] + x / 2] - 128;
+                    const double v = frame->data[2][(y / 2) * frame->linesize[2] + x / 2] - 128;
+                    pixel = clamp(l + 1.793 * v) << 16 | clamp(l - 0.213 * u - 0.533 * v) << 8 | clamp(l + 2.112 * u);
+                }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return out;
 }
@@ -211,6 +273,40 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         EXPECT_NEAR(got.audioStart + got.priming, got.videoStart, 0.0015);
         EXPECT_NEAR(got.videoEnd, got.audioEnd, frame);
         EXPECT_NEAR(got.videoEnd - got.videoStart, kSeconds, 0.002);
+    }
+}
+
+// The shared kinds keep the picture: a frame of each, back in RGB, is close to
+// the same frame of the lossless file, channel by channel (a swapped channel,
+// a wrong matrix or a shifted block would fall far below).
+TEST(Video, SharedFilesKeepThePicturesColours) {
+    const std::string exact = RECORD_tempName("colours.mkv");
+    ASSERT_EQ(RECORD_capture("--seconds 3 --video " + exact), 0);
+    int32_t width = 0, height = 0;
+    constexpr int64_t kFrame = 75;  // 2.5 s: the main scene's dots and scroller
+    const std::vector<uint32_t> want = decodeFrame(exact, kFrame, &width, &height);
+    std::remove(exact.c_str());
+    ASSERT_EQ(want.size(), 256u * 256u);
+    for (const char *name : {"colours.mp4", "colours.webm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = RECORD_tempName(name);
+        ASSERT_EQ(RECORD_capture("--seconds 3 --video " + path), 0);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> got = decodeFrame(path, kFrame, &w, &h);
+        std::remove(path.c_str());
+        ASSERT_EQ(w, 1024);
+        ASSERT_EQ(h, 1024);
+        for (int32_t shift : {16, 8, 0}) {
+            double squares = 0;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t a = static_cast<int32_t>(want[static_cast<size_t>(y / 4) * 256 + x / 4] >> shift & 255);
+                    const int32_t b = static_cast<int32_t>(got[static_cast<size_t>(y) * w + x] >> shift & 255);
+                    squares += static_cast<double>(a - b) * (a - b);
+                }
+            const double psnr = 10.0 * std::log10(255.0 * 255.0 * w * h / std::max(squares, 1.0));
+            EXPECT_GT(psnr, 35.0) << "channel at bit " << shift;
+        }
     }
 }
 
