@@ -23,6 +23,7 @@ int32_t hostweb_playSound(const uint8_t *image, int32_t bytes, const uint8_t *sa
 void    hostweb_stopSound();
 int32_t hostweb_soundPlaying();
 void    hostweb_waitForPaint();  // returns after the browser has painted (Asyncify)
+void    hostweb_wait(int32_t waiting);  // 1 as the thread goes to the browser, 0 when it is back
 void    hostweb_ended();
 }
 
@@ -49,12 +50,16 @@ struct Web {
 Web web;
 
 void yieldForPaint() {
+    hostweb_wait(1);
     hostweb_waitForPaint();
+    hostweb_wait(0);
     web.lastYield = emscripten_get_now();
 }
 
 void sleepFor(uint32_t millis) {
+    hostweb_wait(1);
     emscripten_sleep(millis);
+    hostweb_wait(0);
     web.lastYield = emscripten_get_now();
 }
 

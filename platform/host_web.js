@@ -9,11 +9,13 @@
 //   onShowEnded   called once the show has exited
 //   hostWebTest   optional test hook, see below
 //
-// The test hook { keys: [[frame, code], ...], pointer: [x, y] } queues each
-// key once `frame` frames have been presented, as the headless host's script
-// does, and holds the pointer at canvas pixel (x, y). It fills in
-// frames: the FNV-1a 64 hash (16 hex digits) of each presented 24-bit bitmap,
-// times: performance.now() at each present, startedAt: when the show started,
+// The test hook { keys: [[frame, code], ...], pointer: [x, y], hash } queues
+// each key once `frame` frames have been presented, as the headless host's
+// script does, and holds the pointer at canvas pixel (x, y). It fills in
+// frames: the FNV-1a 64 hash (16 hex digits) of each presented 24-bit bitmap
+// (unless hash is false), times: performance.now() at each present,
+// startedAt: when the show started, busy: [presents so far, milliseconds] for
+// each stretch the show held the thread (between two sleeps or paint waits),
 // sounds: { frame, loop, bytes, hash, played } for each sound image started
 // (hash of the whole image; played: handed to Web Audio) and { frame, stop:
 // true } for each stop, where frame is the count of presents so far.
@@ -33,6 +35,7 @@ mergeInto(LibraryManager.library, {
     playing: false,
     frames: 0,
     test: null,
+    awake: 0,  // performance.now() when the show last got the thread back
     pendingTestKeys: [],
 
     init: function() {
@@ -77,6 +80,8 @@ mergeInto(LibraryManager.library, {
       if (test) {
         HostWeb.test = test;
         test.frames = [];
+        test.busy = [];
+        HostWeb.awake = performance.now();
         test.times = [];
         test.sounds = [];
         test.startedAt = performance.now();
@@ -134,7 +139,7 @@ mergeInto(LibraryManager.library, {
     H.frames += 1;
     if (H.test) {
       H.test.times.push(performance.now());
-      H.test.frames.push(H.hash(bits, width * height * 3));
+      H.test.frames.push(H.test.hash === false ? '' : H.hash(bits, width * height * 3));
       H.deliverTestKeys();
     }
   },
@@ -211,6 +216,14 @@ mergeInto(LibraryManager.library, {
       if (document.hidden) { setTimeout(wakeUp, 0); return; }
       requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
     });
+  },
+
+  hostweb_wait__deps: ['$HostWeb'],
+  hostweb_wait: function(waiting) {
+    var H = HostWeb;
+    if (!H.test) return;
+    if (waiting) H.test.busy.push([H.frames, performance.now() - H.awake]);
+    else H.awake = performance.now();
   },
 
   hostweb_ended__deps: ['$HostWeb'],

@@ -1,8 +1,9 @@
 // bench.mjs -- by-hand benchmark of the show in headless Chromium: the frame
 // work of each scene with and without Asyncify as a ratio to the native frame
 // time measured in the same run, what one Asyncify round trip to the browser
-// costs inside a frame, and the time from the page's load to its
-// first present on the loopback address. Run by bench/web/run.sh.
+// costs inside a frame, how long the page's own show holds the thread for a
+// main scene frame, and the time from the page's load to its first present on
+// the loopback address. Run by bench/web/run.sh.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -60,6 +61,26 @@ try {
   const yieldCost = runs.asyncify['main+yield'] - runs.asyncify['main-again'];
   console.log(`one Asyncify unwind to the browser and rewind from inside a main scene frame: ${yieldCost.toFixed(1)} us` +
               ` (${runs.asyncify['main+yield'].toFixed(1)} against ${runs.asyncify['main-again'].toFixed(1)} us per frame)`);
+
+  // The show itself in the page: how long each main scene frame holds the
+  // thread, with the page's own present, against the native frame above.
+  {
+    const pageServer = await serve(pageDir);
+    const page = await browser.newPage();
+    await page.open(`${pageServer.origin}/`);
+    await page.waitFor(`document.body.dataset.state === 'ready'`, 30);
+    await page.evaluate('Module.hostWebTest = { hash: false, keys: [[130, 56]] }');  // 8: the rate overlay, as above
+    const box = await page.evaluate(`(() => { const r = document.getElementById('overlay').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    await page.click(box[0], box[1]);
+    await page.waitFor('Module.hostWebTest.frames && Module.hostWebTest.frames.length >= 430', 60);
+    const busy = (await page.evaluate('Module.hostWebTest.busy')).filter(([frame]) => frame >= 140 && frame < 430);
+    const each = median(busy.map(([, ms]) => ms)) * 1000;
+    console.log(`a main scene frame of the page's show (median of ${busy.length}): ${each.toFixed(0)} us, ` +
+                `${(each / nativeRun.main).toFixed(2)}x the native frame`);
+    await page.send('Page.close');
+    pageServer.close();
+  }
 
   // Page load to first present: a fresh page each time, clicked as soon as it is ready.
   const pageServer = await serve(pageDir);
