@@ -294,9 +294,9 @@ bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, in
             }
             first[i] = offset;
         }
-        const uint32_t *from = source->pixels + srcCol + done;
         uint32_t *to = destination->pixels + dstCol + done;
-        for (int32_t row = 0; row < rows; ++row, from += sw) {
+        for (int32_t row = 0; row < rows; ++row) {
+            const uint32_t *from = source->pixels + static_cast<size_t>(row) * sw + srcCol + done;
             for (int32_t i = 0; i < n; ++i) {
                 const int32_t y = first[i] + row < room ? first[i] + row : first[i] + row - room;
                 const uint32_t p = from[i];

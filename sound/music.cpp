@@ -107,7 +107,8 @@ inline __m128i decayLanes(__m128i v, __m128i m) {
 void hitRun(int32_t *__restrict out, int32_t first, int32_t count, const SAMPLE *instrument,
             const int32_t *__restrict ramp) {
     const int32_t added = std::clamp(instrument->count - first, 0, count);
-    const int32_t *__restrict in = instrument->items + first;
+    // Past the instrument's end there is nothing to add (and no pointer to form).
+    const int32_t *__restrict in = added > 0 ? instrument->items + first : instrument->items;
     if (ramp) {
         const int32_t *__restrict e = ramp + first;
         int32_t i = 0;
