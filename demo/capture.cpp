@@ -37,6 +37,7 @@ constexpr int32_t kWavHeader = HOST_soundHeaderBytes;  // the show's sound image
 constexpr int32_t kSize = WINDPY_clientSize;  // the presented bitmap is kSize x kSize
 constexpr int32_t kMaxFps = 240;
 constexpr int32_t kMaxScale = 8;
+constexpr uint32_t kIdleMillis = 10;  // a real window's idle peek waits about this long
 
 const char kHelp[] =
     "usage: plovdemo-capture [options]\n"
@@ -50,7 +51,10 @@ const char kHelp[] =
     "                      reaches the queue once FRAME frames are presented) or\n"
     "                      @SECONDS:KEY (at the first present at or after that virtual\n"
     "                      time, e.g. @5:SPACE); KEY is one character (letters in\n"
-    "                      either case, digits) or ESC, SPACE, F1..F12\n"
+    "                      either case, digits) or ESC, SPACE, F1..F12. A paused show\n"
+    "                      presents nothing but its time goes on: give the key that\n"
+    "                      ends a pause by time (@SECONDS:P); a --frames run paused\n"
+    "                      with no key left by time ends there\n"
     "  --pointer LIST      pointer moves, FRAME:X:Y,... in screen pixels (screen 1280x1024)\n"
     "  --close FRAME       the window is closed at that frame\n"
     "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
@@ -64,7 +68,8 @@ const char kHelp[] =
 #ifdef PLOVDEMO_VIDEO
     "  --video FILE        write one video file with picture and sound; the name says\n"
     "                      what: .mp4 (H.264 + AAC, to share), .webm (VP9 + Opus), or\n"
-    "                      .mkv (lossless FFV1 RGB + FLAC: frames and samples exact).\n"    "                      Its sound is what --wav writes, starting with the first\n"
+    "                      .mkv (lossless FFV1 RGB + FLAC: frames and samples exact).\n"
+    "                      Its sound is what --wav writes, starting with the first\n"
     "                      frame; with --seconds S the video lasts exactly S seconds\n"
     "  --fps R             video frames per virtual second, 1..240 (default 30). Video\n"
     "                      frame k shows the last present at or before time k/R, as a\n"
@@ -112,6 +117,7 @@ struct Capture {
     int64_t  now = 0;             // the same clock counted in 64 bits
     int32_t  frames = 0;
     bool     finishing = false;
+    bool     keyGivenIdle = false;  // the last idle peek added a key by time
 
     // Outputs; each exists only when asked for.
     PNGREC  *png = nullptr;
@@ -367,6 +373,31 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
         HEADLESS_addKey(frame, c.timedKeys[c.nextTimedKey++].code);
 }
 
+// The pause loop's peeks: time passes as beside a real window, whose idle peek
+// waits about 10 ms for the next event, so the run can end by time and take
+// its keys by time. Keys by frame wait for presents, which a paused show never
+// makes: a --frames run with no key left by time would wait for ever, so it
+// ends here.
+void onIdle(uint32_t) {
+    Capture &c = capture();
+    HOST_sleep(kIdleMillis);
+    const int64_t now = readClock();
+    showProgress(false);
+    if (c.secondsGiven && now >= c.millisLimit) std::exit(0);
+    // A key given at the last idle peek is acted on only after one more peek.
+    const bool justGave = c.keyGivenIdle;
+    c.keyGivenIdle = false;
+    if (!c.secondsGiven && !justGave && c.nextTimedKey >= c.timedKeys.size()) {
+        std::fprintf(stderr, "plovdemo-capture: the show is paused at frame %d with no key left by time to go on;"
+                             " the run ends here\n", static_cast<int>(c.frames));
+        std::exit(0);
+    }
+    while (c.nextTimedKey < c.timedKeys.size() && c.timedKeys[c.nextTimedKey].millis <= now) {
+        HEADLESS_addKey(static_cast<int32_t>(c.frames), c.timedKeys[c.nextTimedKey++].code);
+        c.keyGivenIdle = true;
+    }
+}
+
 // The image is valid only until the next stop: the timeline copies it.
 void onSound(uint32_t, const uint8_t *image, int32_t bytes, bool loop) {
     Capture &c = capture();
@@ -529,6 +560,7 @@ int main(int argc, char **argv) {
     openOutputs();
     HEADLESS_setFrameHook(onFrame);
     HEADLESS_setSoundHook(onSound);
+    HEADLESS_setIdleHook(onIdle);
     std::atexit(finishOutputs);
     return WINMAIN_run(PLOVDEMO_main);
 }

@@ -2,7 +2,8 @@
 // frame, recorded output. The screen is 1280x1024 and the window has a 4-pixel
 // sizing border and a 20-pixel caption, so centring arithmetic is exercised.
 // The program's own moves queue no size message; script entries for frame N
-// take effect when the N-th present has happened.
+// take effect when the N-th present has happened, so a paused show, which
+// presents nothing, sees none of them until it goes on.
 #pragma once
 #include <cstdint>
 
@@ -19,3 +20,9 @@ void HEADLESS_setFrameHook(void (*hook)(int32_t frame, const uint8_t *bits, int3
 // Called on every start (image non-null, loop flag) and stop (image null) of the sound, with the virtual time.
 // The image stays valid until the next stop. Playing once returns at once: the clock does not move.
 void HEADLESS_setSoundHook(void (*hook)(uint32_t millis, const uint8_t *image, int32_t bytes, bool loop));
+// Called on every idle peek: HOST_peekMessage called again with nothing
+// presented since and nothing queued (the show's pause loop), where a real
+// window waits a few milliseconds for the next event. The clock stays as it
+// is unless the hook sleeps; keys it adds for frames already presented are
+// read by the same peek.
+void HEADLESS_setIdleHook(void (*hook)(uint32_t millis));

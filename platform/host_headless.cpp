@@ -44,6 +44,8 @@ struct Headless {
     int32_t  lastWidth = 0, lastHeight = 0;
     void (*frameHook)(int32_t, const uint8_t *, int32_t, int32_t) = nullptr;
     void (*soundHook)(uint32_t, const uint8_t *, int32_t, bool) = nullptr;
+    void (*idleHook)(uint32_t) = nullptr;
+    bool     presented = true;  // a present (or the start) since the last peek for messages
 };
 
 Headless &state() {
@@ -108,6 +110,8 @@ void HEADLESS_setFrameHook(void (*hook)(int32_t, const uint8_t *, int32_t, int32
 
 void HEADLESS_setSoundHook(void (*hook)(uint32_t, const uint8_t *, int32_t, bool)) { state().soundHook = hook; }
 
+void HEADLESS_setIdleHook(void (*hook)(uint32_t)) { state().idleHook = hook; }
+
 bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
     Headless &h = state();
     if (h.refuseWindow) return false;
@@ -151,7 +155,13 @@ void HOST_borderSize(int32_t *width, int32_t *height) {
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
     Headless &h = state();
-    if (!message || h.queue.empty()) return false;
+    if (!message) return false;
+    // Called again with nothing presented in between and nothing queued, the
+    // caller is idle (the show's pause loop), where a real window would wait
+    // for the next event: the hook may let time pass or add keys.
+    if (!h.presented && h.queue.empty() && h.idleHook) h.idleHook(h.now);
+    h.presented = false;
+    if (h.queue.empty()) return false;
     *message = h.queue.front();
     h.queue.pop_front();
     return true;
@@ -161,6 +171,7 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     Headless &h = state();
     if (!bits || width <= 0 || height <= 0) return;
     h.frames += 1;
+    h.presented = true;
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     h.lastFrame.assign(bits, bits + bytes);
     h.lastWidth = width;

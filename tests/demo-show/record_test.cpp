@@ -129,6 +129,40 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
     }
 }
 
+// A paused show presents nothing, but its time goes on: keys by time end the
+// pause, --seconds ends the run, and a --frames run with nothing left to end
+// the pause stops instead of waiting for ever. Pointer positions at the ends
+// of the integer range are taken as they are.
+TEST(Record, PausedRunsGoOnByTimeAndEnd) {
+    const std::string hashes = RECORD_tempName("paused.txt");
+    struct Case {
+        std::string options;
+        int32_t frames;           // frame lines the hash file holds
+        int64_t soundMillisAtLeast;
+    };
+    const Case kCases[] = {
+        {"--frames 800 --keys 715:P", 716, 0},           // paused at 716 for good
+        {"--frames 800 --keys 715:P,725:P", 716, 0},     // frame 725 never comes
+        {"--frames 800 --keys 715:P,@40:W,@41:P", 800, 41000},
+        {"--seconds 30 --keys 715:P", 716, 30000},
+        {"--frames 40 --pointer 5:-2147483648:-2147483648,6:2147483647:2147483647", 40, 0},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(RECORD_capture("--quiet " + c.options + " --frame-hashes " + hashes), 0);
+        const std::string text = readAll(hashes);
+        int32_t frames = 0;
+        long long samples = 0;
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            if (text.compare(at, 6, "sound ") == 0) samples = std::atoll(text.c_str() + at + 6);
+            else ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_GE(samples, RECORD_samplesAt(c.soundMillisAtLeast));
+        std::remove(hashes.c_str());
+    }
+}
+
 // A disk that fills up mid-run (a file size limit stands in for it): the run
 // stops with status 1 and removes the file it was writing; PNG frames written
 // before stay whole.
