@@ -187,7 +187,7 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder) {
         c->gop_size = 1;                 // every frame a key frame: the lanes' frames are independent
         c->thread_count = 1;
         av_opt_set(c->priv_data, "level", "3", 0);
-        av_opt_set(c->priv_data, "slices", "4", 0);
+        c->slices = 4;                   // a decoder may take them on threads of its own
         av_opt_set(c->priv_data, "slicecrc", "1", 0);
         return c;
     }
