@@ -61,6 +61,7 @@ struct VIDREC {
     AVPacket        *packet = nullptr;
     SwrContext      *resample = nullptr;
     AVAudioFifo     *pending = nullptr;   // converted samples not yet a whole encoder frame
+    std::vector<uint8_t> converted;       // the resampler's output for one block
     std::vector<uint8_t> yuv;             // Y, U, V of every source pixel, 3 planes of width*height
     std::vector<Lane> lanes;
     std::mutex lock;
@@ -326,25 +327,25 @@ bool sendAudio(VIDREC *video, bool last) {
     }
 }
 
-// Converts samples (null: the resampler's tail) into the queue.
+// Converts samples (null: the resampler's tail) into the queue, through a
+// buffer kept for the largest block seen, so that the steady run allocates
+// nothing.
 bool queueAudio(VIDREC *video, const int16_t *samples, int32_t count) {
     const int32_t room = swr_get_out_samples(video->resample, count);
     if (room < 0) { setError(video, "cannot convert the sound", room); return false; }
     if (room == 0) return true;
-    uint8_t **out = nullptr;
-    int code = av_samples_alloc_array_and_samples(&out, nullptr, 1, room, video->audioCodec->sample_fmt, 0);
-    if (code < 0) { setError(video, "out of memory", code); return false; }
+    const int32_t bytesPerSample = av_get_bytes_per_sample(video->audioCodec->sample_fmt);
+    if (video->converted.size() < static_cast<size_t>(room) * bytesPerSample)
+        video->converted.resize(static_cast<size_t>(room) * bytesPerSample);
+    uint8_t *out[1] = {video->converted.data()};  // mono: one plane whether packed or planar
     const uint8_t *in[1] = {reinterpret_cast<const uint8_t *>(samples)};
     const int32_t made = swr_convert(video->resample, out, room, samples ? in : nullptr, samples ? count : 0);
-    bool ok = made >= 0;
-    if (!ok) setError(video, "cannot convert the sound", made);
-    if (ok && made > 0 && av_audio_fifo_write(video->pending, reinterpret_cast<void **>(out), made) < made) {
+    if (made < 0) { setError(video, "cannot convert the sound", made); return false; }
+    if (made > 0 && av_audio_fifo_write(video->pending, reinterpret_cast<void **>(out), made) < made) {
         setError(video, "out of memory", 0);
-        ok = false;
+        return false;
     }
-    av_freep(&out[0]);
-    av_freep(&out);
-    return ok;
+    return true;
 }
 
 // 0x00RRGGBB words at the output size, every source pixel a scale x scale
