@@ -3,10 +3,10 @@
 # arguments go to the show (bash tools/show.sh --scale auto).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh show capture  # the build makes the recorder too
+bash tools/deps.sh show
 build=build/release
-# The show group installs no test tools: the tests and benchmarks stay unbuilt
-# here (tools/test.sh turns them back on in the same folder).
-cmake -S . -B "$build" -DBUILD_TESTING=OFF -DPLOVDEMO_BENCH=OFF
+# Only what the show needs: the recorder, the tests and the benchmarks stay
+# unbuilt here (tools/test.sh turns them back on in the same folder).
+cmake -S . -B "$build" -DBUILD_TESTING=OFF -DPLOVDEMO_BENCH=OFF -DPLOVDEMO_CAPTURE=OFF
 cmake --build "$build" -j "$(nproc)"
 exec "$build/demo/plovdemo" "$@"
