@@ -14,8 +14,13 @@ void     HEADLESS_addClose(int32_t frame);                      // the window is
 void     HEADLESS_refuseWindow(bool refuse);                    // HOST_createWindow fails while set
 int32_t  HEADLESS_frames();                                     // HOST_blitBitmap calls so far
 uint32_t HEADLESS_now();                                        // the virtual clock, ms (advances only in HOST_sleep)
-const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height); // copy of the last blitted 24-bit bottom-up bitmap, or null
-// Called on every present, after the frame counter has counted it (frame is 1 for the first present).
+// While set (it is not after a reset), every present is also copied for
+// HEADLESS_lastFrame; the show and the recorder, which read frames through the
+// frame hook, do without that copy of 192 KiB a frame.
+void     HEADLESS_keepLastFrame(bool keep);
+const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height); // copy of the last 24-bit bottom-up bitmap blitted while kept, or null
+// Called on every present, after the frame counter has counted it (frame is 1 for the first present);
+// bits is the caller's bitmap, valid during the call.
 void HEADLESS_setFrameHook(void (*hook)(int32_t frame, const uint8_t *bits, int32_t width, int32_t height));
 // Called on every start (image non-null, loop flag) and stop (image null) of the sound, with the virtual time.
 // The image stays valid until the next stop. Playing once returns at once: the clock does not move.

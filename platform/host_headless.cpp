@@ -40,6 +40,7 @@ struct Headless {
     int32_t  pointerX = 0, pointerY = 0;
     int32_t  cursorCount = 0;
     bool     playing = false;
+    bool     keepLastFrame = false;
     std::vector<uint8_t> lastFrame;
     int32_t  lastWidth = 0, lastHeight = 0;
     void (*frameHook)(int32_t, const uint8_t *, int32_t, int32_t) = nullptr;
@@ -98,6 +99,8 @@ void HEADLESS_refuseWindow(bool refuse) { state().refuseWindow = refuse; }
 int32_t HEADLESS_frames() { return state().frames; }
 
 uint32_t HEADLESS_now() { return state().now; }
+
+void HEADLESS_keepLastFrame(bool keep) { state().keepLastFrame = keep; }
 
 const uint8_t *HEADLESS_lastFrame(int32_t *width, int32_t *height) {
     const Headless &h = state();
@@ -172,12 +175,14 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     if (!bits || width <= 0 || height <= 0) return;
     h.frames += 1;
     h.presented = true;
-    size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    h.lastFrame.assign(bits, bits + bytes);
-    h.lastWidth = width;
-    h.lastHeight = height;
+    if (h.keepLastFrame) {
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+        h.lastFrame.assign(bits, bits + bytes);
+        h.lastWidth = width;
+        h.lastHeight = height;
+    }
     deliver();
-    if (h.frameHook) h.frameHook(h.frames, h.lastFrame.data(), width, height);
+    if (h.frameHook) h.frameHook(h.frames, bits, width, height);
 }
 
 uint32_t HOST_ticks() { return state().now; }

@@ -275,6 +275,7 @@ constexpr ClearCase kClearCases[] = {
 // drawn pixel as shown, whether the shown frame equals S as it was drawn.
 void emitClears(int32_t frame, const uint8_t *) {
     if (frame != kFirstMainFrame + 10) return;
+    HEADLESS_keepLastFrame(true);
     static uint32_t before[256 * 256];
     for (const ClearCase &c : kClearCases) {
         clearMode = c.mode;

@@ -25,6 +25,7 @@ class Platform : public testing::Test {
 protected:
     void SetUp() override {
         HEADLESS_reset();
+        HEADLESS_keepLastFrame(true);
         WINKBD_pendingKey = 0;
     }
     void TearDown() override {
@@ -139,6 +140,26 @@ TEST_F(Platform, PresentWritesBlueGreenRedBottomRowFirst) {
     EXPECT_EQ(bottomRight[1], 0xCD);
     EXPECT_EQ(bottomRight[2], 0xAB);
     EXPECT_EQ(bits[3], 0);
+}
+
+// The copy is made only while it is asked for, and it is a copy: the
+// display's bitmap, rewritten by the next present, does not change it.
+TEST_F(Platform, LastFrameIsACopyKeptOnlyWhileAsked) {
+    open();
+    HEADLESS_keepLastFrame(false);
+    WINDPY_present(display, screen);
+    EXPECT_EQ(HEADLESS_lastFrame(nullptr, nullptr), nullptr);
+    HEADLESS_keepLastFrame(true);
+    IMG_setPixel(screen, 0, 255, 0x00010203u);
+    WINDPY_present(display, screen);
+    const uint8_t *kept = HEADLESS_lastFrame(nullptr, nullptr);
+    ASSERT_NE(kept, nullptr);
+    HEADLESS_keepLastFrame(false);
+    IMG_setPixel(screen, 0, 255, 0x00FFFFFFu);
+    WINDPY_present(display, screen);
+    EXPECT_EQ(HEADLESS_lastFrame(nullptr, nullptr), kept);
+    EXPECT_EQ(kept[0], 0x03);
+    EXPECT_EQ(kept[2], 0x01);
 }
 
 TEST_F(Platform, ConversionMatchesThePlainWalkForEveryWidth) {
