@@ -86,13 +86,13 @@ void PLOVDEMO_drawTitle() {
         if (lineFont->position) lineFont->position->y = kTitleBaseY - (SINE_table[phase] >> 10);
         lineFont->character = kTitle[k];
         // Each letter is drawn in its colour and the whole font is left in the
-        // last letter's, which the frame-rate overlay and the flying logo draw
-        // with: recolouring every glyph for each letter would give the same
-        // pixels and the same font, at four times the work.
+        // last letter's, which the next frame's rate overlay draws with: the
+        // font takes it glyph by glyph as they are drawn, which gives the
+        // pixels of recolouring every glyph now.
         if (k < 3) {
             LFONT_drawCharInColor(lineFont, color);
         } else {
-            LFONT_setColor(lineFont, color);
+            LFONT_setColorWhenDrawn(lineFont, color);
             LFONT_drawChar(lineFont);
         }
     }

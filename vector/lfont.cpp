@@ -26,6 +26,23 @@ OBJ2D *currentGlyph(const LFONT *font) {
     return glyph;
 }
 
+constexpr int32_t kWaitCodes = 256;  // codes that can wait for the font's colour
+
+// Ends the wait of glyph `character`; true when it was waiting for the colour.
+bool endWait(LFONT *font) {
+    if (!font->waitingList) return false;
+    if (font->waitingList != font->glyphs) {  // the font draws from another list now
+        font->waitingList = nullptr;
+        return false;
+    }
+    const int32_t c = font->character;
+    if (c >= kWaitCodes) return false;
+    const uint64_t bit = uint64_t{1} << (c & 63);
+    const bool waited = (font->waiting[c >> 6] & bit) != 0;
+    font->waiting[c >> 6] &= ~bit;
+    return waited;
+}
+
 int32_t hexDigitCode(int32_t nibble) { return nibble < 10 ? 48 + nibble : 55 + nibble; }
 }  // namespace
 
@@ -65,12 +82,15 @@ LFONT *drawGlyph(LFONT *font, OBJ2D *glyph) {
 
 LFONT *LFONT_drawChar(LFONT *font) {
     OBJ2D *glyph = currentGlyph(font);
-    return glyph ? drawGlyph(font, glyph) : nullptr;
+    if (!glyph) return nullptr;
+    if (endWait(font)) OBJ2D_setColor(glyph, font->waitingColor);
+    return drawGlyph(font, glyph);
 }
 
 LFONT *LFONT_drawCharRandomColor(LFONT *font) {
     OBJ2D *glyph = currentGlyph(font);
     if (!glyph) return nullptr;
+    endWait(font);
     OBJ2D_setColor(glyph, static_cast<uint32_t>((RANDOM_rand15() & 0x7F7F7F) + 0x808080));
     return drawGlyph(font, glyph);
 }
@@ -78,6 +98,7 @@ LFONT *LFONT_drawCharRandomColor(LFONT *font) {
 LFONT *LFONT_drawCharInColor(LFONT *font, uint32_t color) {
     OBJ2D *glyph = currentGlyph(font);
     if (!glyph) return nullptr;
+    endWait(font);
     OBJ2D_setColor(glyph, color);
     return drawGlyph(font, glyph);
 }
@@ -115,9 +136,27 @@ LFONT *LFONT_drawString(LFONT *font, const char *text) {
 
 LFONT *LFONT_setColor(LFONT *font, uint32_t color) {
     if (!font || !font->glyphs) { report(); return nullptr; }
+    font->waitingList = nullptr;
     for (int32_t i = font->glyphs->count - 1; i >= 0; --i) {
         OBJ2D *glyph = static_cast<OBJ2D *>(font->glyphs->items[i]);
         if (glyph) OBJ2D_setColor(glyph, color);
     }
+    return font;
+}
+
+LFONT *LFONT_setColorWhenDrawn(LFONT *font, uint32_t color) {
+    if (!font || !font->glyphs) { report(); return nullptr; }
+    const int32_t count = font->glyphs->count;
+    for (int32_t i = count - 1; i >= kWaitCodes; --i) {
+        OBJ2D *glyph = static_cast<OBJ2D *>(font->glyphs->items[i]);
+        if (glyph) OBJ2D_setColor(glyph, color);
+    }
+    const int32_t waits = count < kWaitCodes ? count : kWaitCodes;
+    for (int32_t word = 0; word < kWaitCodes / 64; ++word) {
+        const int32_t bits = waits - 64 * word;
+        font->waiting[word] = bits >= 64 ? ~uint64_t{0} : bits <= 0 ? 0 : (uint64_t{1} << bits) - 1;
+    }
+    font->waitingColor = color;
+    font->waitingList = font->glyphs;
     return font;
 }

@@ -16,6 +16,11 @@ struct LFONT {
     int32_t angle;      // 1/1024 turns given to every glyph drawn
     LIST   *glyphs;     // OBJ2D * by character code, entries may be null; not owned
     IMG    *target;     // not owned
+    // Colour given by LFONT_setColorWhenDrawn, and the glyphs (codes below 256
+    // of the list it was given for) that still take it when next drawn.
+    uint32_t    waitingColor;
+    const LIST *waitingList;  // null when no glyph waits
+    uint64_t    waiting[4];   // bit c: glyph c waits
 };
 
 LFONT *LFONT_new();                  // pen (0, 0), cells (16, 16), scale (1, 1)
@@ -35,4 +40,12 @@ LFONT *LFONT_drawHexByte(LFONT *font, int32_t value);  // low 8 bits, two upper-
 LFONT *LFONT_drawHex16(LFONT *font, int32_t value);
 LFONT *LFONT_drawHex32(LFONT *font, int32_t value);
 LFONT *LFONT_drawString(LFONT *font, const char *text);  // unsigned bytes up to NUL or newline
-LFONT *LFONT_setColor(LFONT *font, uint32_t color);      // every glyph, last first
+LFONT *LFONT_setColor(LFONT *font, uint32_t color);      // every glyph, last first; no glyph waits after it
+// Draws as LFONT_setColor would make every glyph draw, but recolours a glyph
+// only when it is next drawn through the font (codes from 256 on are coloured
+// at once): a text that uses a few glyphs of a font colours those few. Until
+// then a waiting glyph's points keep their old colour. Colouring a glyph on
+// its own (LFONT_drawCharInColor, LFONT_drawCharRandomColor) or the whole
+// font with LFONT_setColor ends its wait; the waits belong to the list given
+// now and are dropped when the font draws from another list.
+LFONT *LFONT_setColorWhenDrawn(LFONT *font, uint32_t color);

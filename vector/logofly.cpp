@@ -55,8 +55,9 @@ LOGOFLY *LOGOFLY_draw(LOGOFLY *logo) {
     font->position->x = logo->x;
     // The table is indexed within its bounds even when phase was set out of range.
     int32_t p = logo->phase & SINE_mask;
-    // Every letter takes the one colour, so the font is coloured once.
-    if (logo->text[0]) LFONT_setColor(font, logo->color);
+    // Every letter takes the one colour, and the whole font is left in it;
+    // only the glyphs drawn are recoloured now.
+    if (logo->text[0]) LFONT_setColorWhenDrawn(font, logo->color);
     for (int32_t i = 0; i < kMaxLetters && logo->text[i]; ++i) {
         font->character = static_cast<signed char>(logo->text[i]);
         const int64_t lift = (static_cast<int64_t>(SINE_table[p]) * logo->amplitude) >> 15;

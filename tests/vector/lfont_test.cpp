@@ -141,6 +141,65 @@ TEST_F(LfontFixture, SetColorPaintsEveryGlyphAndSkipsNulls) {
     EXPECT_EQ(LFONT_setColor(nullptr, 0), nullptr);
 }
 
+// The same steps on two copies of a font, one coloured at once and one as
+// it draws, give the same pixels, whatever colours the glyphs took in between.
+TEST_F(LfontFixture, ColourWhenDrawnDrawsAsColourAtOnce) {
+    std::map<int, std::string> strokes;
+    for (int code : {int{'A'}, int{'B'}, int{'C'}, 300}) strokes[code] = "c $FF s 0 0 2 0";
+    use(makeGlyphs(strokes, 301));
+    LFONT *lazy = LFONT_new();
+    LIST *lazyGlyphs = makeGlyphs(strokes, 301);
+    Image lazyTarget(256, 256);
+    lazy->glyphs = lazyGlyphs;
+    lazy->target = lazyTarget;
+    enum Step { kSet, kInColor, kRandom, kDraw, kSetAtOnce };
+    struct Case { Step step; int32_t code; uint32_t color; const char *why; };
+    const Case steps[] = {
+        {kSet, 0, 0x111111, "the font's colour"},
+        {kDraw, 'A', 0, "A takes it"},
+        {kInColor, 'B', 0x222222, "B coloured on its own"},
+        {kDraw, 'B', 0, "B keeps its own colour"},
+        {kDraw, 'C', 0, "C still takes the font's"},
+        {kSet, 0, 0x333333, "a second colour"},
+        {kRandom, 'A', 0, "A takes a random colour"},
+        {kDraw, 'A', 0, "and keeps it"},
+        {kDraw, 'B', 0, "B takes the second colour"},
+        {kSetAtOnce, 0, 0x444444, "coloured at once"},
+        {kDraw, 'C', 0, "C in that colour"},
+        {kSet, 0, 0x555555, "codes from 256 on"},
+        {kDraw, 300, 0, "take it at once"},
+    };
+    int32_t row = 0;
+    for (const Case &c : steps) {
+        SCOPED_TRACE(c.why);
+        LFONT *fonts[2] = {font, lazy};
+        for (int32_t f = 0; f < 2; ++f) {
+            LFONT *on = fonts[f];
+            RANDOM_seed(7);
+            on->character = c.code;
+            on->position->x = 0;
+            on->position->y = row;
+            switch (c.step) {
+            case kSet: f == 0 ? LFONT_setColor(on, c.color) : LFONT_setColorWhenDrawn(on, c.color); break;
+            case kSetAtOnce: LFONT_setColor(on, c.color); break;
+            case kInColor: LFONT_drawCharInColor(on, c.color); break;
+            case kRandom: LFONT_drawCharRandomColor(on); break;
+            case kDraw: LFONT_drawChar(on); break;
+            }
+        }
+        if (c.step != kSet && c.step != kSetAtOnce) { EXPECT_NE(target.at(0, row), 0u); }
+        EXPECT_EQ(target.at(0, row), lazyTarget.at(0, row));
+        ++row;
+    }
+    const OBJ2D *waiting = static_cast<OBJ2D *>(LIST_get(lazyGlyphs, 'C'));
+    LFONT_setColorWhenDrawn(lazy, 0x666666);
+    EXPECT_EQ(static_cast<VEC2D *>(waiting->points->items[0])->color, 0x444444u) << "recoloured only when drawn";
+    EXPECT_EQ(static_cast<VEC2D *>(static_cast<OBJ2D *>(LIST_get(lazyGlyphs, 300))->points->items[0])->color, 0x666666u);
+    LFONT_delete(&lazy);
+    OBJ2D_deleteList(&lazyGlyphs);
+    EXPECT_EQ(LFONT_setColorWhenDrawn(nullptr, 0), nullptr);
+}
+
 TEST_F(LfontFixture, DrawInColorPaintsOnlyTheGlyphItDraws) {
     LIST *list = makeGlyphs({{'A', "c $FF s 0 0 2 0"}, {'B', "c $FF00 s 0 1 2 1"}}, 100);
     use(list);
