@@ -301,7 +301,10 @@ bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, in
                 const int32_t y = first[i] + row < room ? first[i] + row : first[i] + row - room;
                 const uint32_t p = from[i];
                 uint32_t *q = to + static_cast<size_t>(y) * dw + i;
-                *q = p ? p : *q;
+                // p where it is not 0, else what is there, as a mask: written
+                // as a choice, this loop was compiled to a branch on the
+                // picture, which text, mostly holes, keeps mispredicting.
+                *q = p | (*q & (0u - static_cast<uint32_t>(p == 0)));
             }
         }
     }
