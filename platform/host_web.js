@@ -19,7 +19,7 @@
 // sounds: { frame, loop, bytes, hash, played } for each sound image started
 // (hash of the whole image; played: handed to Web Audio) and { frame, stop:
 // true } for each stop, where frame is the count of presents so far.
-mergeInto(LibraryManager.library, {
+mergeInto(LibraryManager['library'], {
   $HostWeb__postset: 'HostWeb.init();',
   $HostWeb: {
     OTHER_KEY: 0x70,

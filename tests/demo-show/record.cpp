@@ -2,6 +2,7 @@
 #include "tests/demo-show/record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,11 @@ int64_t RECORD_samplesAt(int64_t millis) { return millis * 44100 / 1000; }
 
 std::string RECORD_tempName(const std::string &name) {
     return testing::TempDir() + "plovdemo-record-" + std::to_string(getpid()) + "-" + name;
+}
+
+bool RECORD_exists(const std::string &path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
 }
 
 int32_t RECORD_capture(const std::string &options) {

@@ -21,6 +21,7 @@ int32_t     RECORD_skipFrame(const RECORD_SHOW &show);      // the present at wh
 std::string RECORD_scriptOptions();                         // the same run as recorder options
 int64_t     RECORD_samplesAt(int64_t millis);               // sound samples up to that time
 std::string RECORD_tempName(const std::string &name);       // a path of this process's own in the temporary folder
+bool        RECORD_exists(const std::string &path);         // a file or folder is there
 int32_t     RECORD_capture(const std::string &options);     // the recorder's exit status, or -1
 // The same with every file limited to `kib` KiB, as on a disk that is full.
 int32_t     RECORD_captureLimited(const std::string &options, int32_t kib);

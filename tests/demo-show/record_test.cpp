@@ -2,7 +2,6 @@
 // the WAV of one run with a key skip, and outputs that cannot be written.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,11 +43,6 @@ std::vector<uint8_t> readPng(const std::string &path, int32_t *width, int32_t *h
     *width = static_cast<int32_t>(image.width);
     *height = static_cast<int32_t>(image.height);
     return top;
-}
-
-bool exists(const std::string &path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0;
 }
 
 // One run, seen by the show's harness and by the recorder with the same
@@ -124,8 +118,8 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
         EXPECT_EQ(RECORD_capture(c.options), c.status);
-        EXPECT_FALSE(exists(c.output));
-        EXPECT_FALSE(exists(c.output + ".part"));
+        EXPECT_FALSE(RECORD_exists(c.output));
+        EXPECT_FALSE(RECORD_exists(c.output + ".part"));
     }
 }
 
@@ -169,8 +163,8 @@ TEST(Record, PausedRunsGoOnByTimeAndEnd) {
 TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
     const std::string wav = RECORD_tempName("full.wav");
     EXPECT_EQ(RECORD_captureLimited("--seconds 60 --wav " + wav, 200), 1);
-    EXPECT_FALSE(exists(wav));
-    EXPECT_FALSE(exists(wav + ".part"));
+    EXPECT_FALSE(RECORD_exists(wav));
+    EXPECT_FALSE(RECORD_exists(wav + ".part"));
 
     const std::string dir = RECORD_tempName("full-frames");
     EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2), 1);  // frame 400 is 6 KiB
@@ -179,8 +173,8 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
         char name[40];
         std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
         const std::string path = dir + name;
-        EXPECT_FALSE(exists(path + ".part")) << frame;
-        if (!exists(path)) continue;
+        EXPECT_FALSE(RECORD_exists(path + ".part")) << frame;
+        if (!RECORD_exists(path)) continue;
         int32_t width = 0, height = 0;
         EXPECT_EQ(readPng(path, &width, &height).size(), 256u * 256u * 3u) << frame;
         ++whole;
@@ -205,8 +199,8 @@ TEST(Record, WavFileStopsAtTheLimitOfItsHeader) {
     EXPECT_STREQ(wav->error, "too long for a WAV file");
     WAVREC_delete(&wav);
     EXPECT_EQ(wav, nullptr);
-    EXPECT_FALSE(exists(path));
-    EXPECT_FALSE(exists(path + ".part"));
+    EXPECT_FALSE(RECORD_exists(path));
+    EXPECT_FALSE(RECORD_exists(path + ".part"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // lossless file against the show's own frames and the WAV of the same run,
 // the shared kinds' size, rate and codecs, and names and values refused.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -183,11 +182,6 @@ std::vector<uint32_t> decodeFrame(const std::string &path, int64_t index, int32_
     return out;
 }
 
-bool exists(const std::string &path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0;
-}
-
 // Frame k of the lossless file is exactly the last present at or before
 // k/30 s: through the start-up picture and tones, the fade of the skipped
 // part, the new part after the space, and the last frame; its sound is the
@@ -334,13 +328,13 @@ TEST(Video, RefusedRunsLeaveNoFileThatLooksComplete) {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
         EXPECT_EQ(RECORD_capture(c.options), c.status);
-        EXPECT_FALSE(exists(c.output));
-        EXPECT_FALSE(exists(c.output + ".part"));
+        EXPECT_FALSE(RECORD_exists(c.output));
+        EXPECT_FALSE(RECORD_exists(c.output + ".part"));
     }
     // A full disk part-way through.
     EXPECT_EQ(RECORD_captureLimited("--seconds 30 --video " + mkv, 300), 1);
-    EXPECT_FALSE(exists(mkv));
-    EXPECT_FALSE(exists(mkv + ".part"));
+    EXPECT_FALSE(RECORD_exists(mkv));
+    EXPECT_FALSE(RECORD_exists(mkv + ".part"));
 }
 
 }  // namespace
