@@ -119,10 +119,21 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(head -n 1 "$tmp/display")
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# On a loaded machine the server may name its display before a client can
+# connect: wait until one can.
+for _ in $(seq 100); do xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.1; done
 if [ -n "$wm" ]; then
-    "$wm" >"$tmp/wm.log" 2>&1 &
-    manager=$!
-    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    # A manager that could not connect exits at once: start it again.
+    for _ in 1 2 3; do
+        "$wm" >"$tmp/wm.log" 2>&1 &
+        manager=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+            kill -0 "$manager" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$manager" 2>/dev/null && break  # running but slow: no second one
+    done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { cat "$tmp/wm.log"; fail "$wm did not start"; }
 fi
 
