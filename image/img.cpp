@@ -283,9 +283,11 @@ bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, in
     if (rows <= 0) return true;
     constexpr int32_t kRun = 64;
     int32_t first[kRun];  // each column's destination row for source row 0
+    size_t  start[kRun];  // and where source row 0 lands, from the run's first destination pixel
     const size_t sw = static_cast<size_t>(source->width), dw = static_cast<size_t>(destination->width);
     for (int32_t done = 0; done < count; done += kRun) {
         const int32_t n = std::min(kRun, count - done);
+        int32_t lowest = room;  // rows before the first that wraps to the top
         for (int32_t i = 0; i < n; ++i) {
             int32_t offset = offsets[done + i];
             if (offset < 0 || offset >= room) {
@@ -293,17 +295,29 @@ bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, in
                 if (offset < 0) offset += room;
             }
             first[i] = offset;
+            start[i] = static_cast<size_t>(offset) * dw + static_cast<size_t>(i);
+            lowest = std::min(lowest, room - offset);
         }
         uint32_t *to = destination->pixels + dstCol + done;
-        for (int32_t row = 0; row < rows; ++row) {
+        // p where it is not 0, else what is there, as a mask: written as a
+        // choice, these loops were compiled to a branch on the picture, which
+        // text, mostly holes, keeps mispredicting.
+        const int32_t straight = std::min(rows, lowest);
+        for (int32_t row = 0; row < straight; ++row) {  // no column has wrapped yet
+            const uint32_t *from = source->pixels + static_cast<size_t>(row) * sw + srcCol + done;
+            uint32_t *line = to + static_cast<size_t>(row) * dw;
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t p = from[i];
+                uint32_t *q = line + start[i];
+                *q = p | (*q & (0u - static_cast<uint32_t>(p == 0)));
+            }
+        }
+        for (int32_t row = straight; row < rows; ++row) {
             const uint32_t *from = source->pixels + static_cast<size_t>(row) * sw + srcCol + done;
             for (int32_t i = 0; i < n; ++i) {
                 const int32_t y = first[i] + row < room ? first[i] + row : first[i] + row - room;
                 const uint32_t p = from[i];
                 uint32_t *q = to + static_cast<size_t>(y) * dw + i;
-                // p where it is not 0, else what is there, as a mask: written
-                // as a choice, this loop was compiled to a branch on the
-                // picture, which text, mostly holes, keeps mispredicting.
                 *q = p | (*q & (0u - static_cast<uint32_t>(p == 0)));
             }
         }

@@ -269,13 +269,15 @@ TEST(Img, RowAndColumnWrap) {
 // sources shorter and taller than the destination, offsets in and out of range,
 // runs longer than the copy's pieces, and one image as source and destination.
 TEST(Img, ColumnRunMatchesOneColumnAfterTheOther) {
-    struct Case { int32_t sw, sh, dw, dh, srcCol, dstCol, count; bool same; };
+    struct Case { int32_t sw, sh, dw, dh, srcCol, dstCol, count; bool same; int32_t lowest, spread; };
     constexpr Case kCases[] = {
-        {512, 16, 256, 256, 0, 0, 256, false},   // the show's strip onto the screen
-        {512, 16, 256, 256, 300, 7, 130, false}, // a run that starts inside both
-        {8, 40, 8, 16, 1, 0, 7, false},          // source taller than the room
-        {4, 3, 4, 5, 0, 0, 0, false},            // nothing to copy
-        {40, 30, 40, 30, 3, 20, 17, true},       // one image: column by column
+        {512, 16, 256, 256, 0, 0, 256, false, -500, 1000},   // the show's strip onto the screen
+        {512, 16, 256, 256, 300, 7, 130, false, -500, 1000}, // a run that starts inside both
+        {512, 16, 256, 256, 0, 0, 256, false, 100, 141},     // the show's wave: no column reaches the top
+        {512, 16, 256, 256, 0, 0, 256, false, 200, 56},      // some columns wrap in the last rows
+        {8, 40, 8, 16, 1, 0, 7, false, -500, 1000},          // source taller than the room
+        {4, 3, 4, 5, 0, 0, 0, false, -500, 1000},            // nothing to copy
+        {40, 30, 40, 30, 3, 20, 17, true, -500, 1000},       // one image: column by column
     };
     std::mt19937 random(11);
     for (const auto &c : kCases) {
@@ -285,7 +287,7 @@ TEST(Img, ColumnRunMatchesOneColumnAfterTheOther) {
             for (int32_t i = 0; i < img->width * img->height; ++i) img->pixels[i] = random() % 3 ? random() : 0;
         std::copy(runDestination->pixels, runDestination->pixels + c.dw * c.dh, oneByOne->pixels);
         std::vector<int32_t> offsets(static_cast<size_t>(c.count));
-        for (int32_t &o : offsets) o = static_cast<int32_t>(random() % 1000) - 500;
+        for (int32_t &o : offsets) o = c.lowest + static_cast<int32_t>(random() % static_cast<uint32_t>(c.spread));
         if (c.same) {
             // The run reads what it has already written, as the single copies do.
             Image copy(c.dw, c.dh);
