@@ -2,6 +2,7 @@
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
 # usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package,
 #        cross-aarch64, cross-s390x
+#        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
 # packages to install and the script exits 1.
 set -euo pipefail
@@ -12,8 +13,9 @@ group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"
-# Trying the Debian package in a fresh Debian root (tools/debcheck.sh).
-group[package]="debootstrap xvfb"
+# Building the Debian package (dpkg-shlibdeps needs file) and trying it in a
+# fresh Debian root (tools/debcheck.sh).
+group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
@@ -28,6 +30,12 @@ group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
 group[cross-aarch64]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-aarch64-linux-gnu"
 group[cross-s390x]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-s390x-linux-gnu"
 
+listOnly=false
+if [ "${1:-}" = "--list" ]; then
+  listOnly=true
+  shift
+  [ $# -gt 0 ] || { echo "usage: tools/deps.sh --list GROUP..." >&2; exit 2; }
+fi
 [ $# -gt 0 ] || set -- test
 packages=()
 for name in "$@"; do
@@ -35,13 +43,20 @@ for name in "$@"; do
     echo "deps: unknown group '$name' (known: ${!group[*]})" >&2
     exit 2
   fi
-  read -r -a list <<<"${group[$name]}"
+  # Every line of the group: the lists run over several lines.
+  mapfile -t list < <(tr -s ' \n' '\n\n' <<<"${group[$name]}" | sed '/^$/d')
   packages+=("${list[@]}")
 done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+if $listOnly; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
-for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
