@@ -1,6 +1,8 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
 #include "recorder/pngrec.h"
 
+#include "recorder/cores.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -155,10 +157,7 @@ PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threa
     png->dir = folder;
     png->width = width;
     png->height = height;
-    if (threads == 0) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        threads = static_cast<int32_t>(cores == 0 ? 1 : cores > 8 ? 8 : cores);
-    }
+    if (threads == 0) threads = CORES_usable(8);
     png->capacity = 2 * threads;
     for (int32_t i = 0; i < threads; ++i) png->workers.emplace_back(work, png);
     return png;

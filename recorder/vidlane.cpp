@@ -117,8 +117,18 @@ AVFrame *VIDLANES_frameFor(VIDLANES *lanes, int64_t index, std::vector<AVPacket 
         lane.result = 0;
     }
     if (*result < 0) return nullptr;
-    *result = av_frame_make_writable(lane.frame);
-    return *result < 0 ? nullptr : lane.frame;
+    // The encoder may still hold the last frame's picture: a fresh buffer
+    // then, without copying a picture that is about to be overwritten.
+    AVFrame *f = lane.frame;
+    if (!av_frame_is_writable(f)) {
+        const int32_t format = f->format, width = f->width, height = f->height;
+        av_frame_unref(f);
+        f->format = format;
+        f->width = width;
+        f->height = height;
+        *result = av_frame_get_buffer(f, 0);
+    }
+    return *result < 0 ? nullptr : f;
 }
 
 void VIDLANES_encode(VIDLANES *lanes, int64_t index) {

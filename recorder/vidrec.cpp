@@ -4,6 +4,7 @@
 // independent and go to the lanes of vidlane.h.
 #include "recorder/vidrec.h"
 
+#include "recorder/cores.h"
 #include "recorder/vidkind.h"
 #include "recorder/vidlane.h"
 #include "recorder/vidpix.h"
@@ -16,12 +17,12 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +32,14 @@ namespace {
 // caches well), and each H.264 or VP9 thread past four holds ~15 MB more
 // for little speed.
 constexpr int32_t kMaxThreads = 4;
+
+// FFmpeg 5.1's FFV1 encoder keeps a packet buffer of 148 bytes per output
+// pixel, zero-filled and so resident from the first frame on: 9.7 MB at
+// 256x256, 155 MB at 1024x1024, 621 MB at 2048x2048. Each lane holds one;
+// past this budget the frames go to fewer lanes, whose encoders split each
+// frame's slices over threads instead. The bytes written are the same.
+constexpr int64_t kFfv1BytesPerPixel = 148;
+constexpr int64_t kLaneBudget = 160 << 20;
 
 }  // namespace
 
@@ -109,7 +118,7 @@ AVFrame *drainLane(VIDREC *video, int64_t index) {
     return ok ? frame : nullptr;
 }
 
-AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder) {
+AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder, int32_t sliceThreads) {
     const VIDREC_OPTIONS &o = video->options;
     AVCodecContext *c = avcodec_alloc_context3(encoder);
     if (!c) return nullptr;
@@ -119,12 +128,14 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder) {
     c->framerate = AVRational{o.fps, 1};
     c->sample_aspect_ratio = AVRational{1, 1};
     if (video->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (o.kind->rgb) {
         c->pix_fmt = AV_PIX_FMT_0RGB32;  // one 0x00RRGGBB word per pixel
         c->color_range = AVCOL_RANGE_JPEG;
         c->colorspace = AVCOL_SPC_RGB;
         c->gop_size = 1;                 // every frame a key frame: the lanes' frames are independent
-        c->thread_count = 1;
+        c->thread_count = sliceThreads;
+        c->thread_type = FF_THREAD_SLICE;
     } else {
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         c->color_range = AVCOL_RANGE_MPEG;
@@ -143,13 +154,17 @@ bool openVideo(VIDREC *video) {
     if (!encoder) { setError(video, "no video encoder", 0); return false; }
     const AVCodecContext *described = nullptr;
     if (video->options.kind->rgb) {
+        const int64_t laneBytes = kFfv1BytesPerPixel * video->options.width * video->options.scale *
+                                  video->options.height * video->options.scale;
+        int32_t count = static_cast<int32_t>(std::min<int64_t>(video->threads, kLaneBudget / laneBytes));
+        if (count < 1) count = 1;
         AVCodecContext *codecs[kMaxThreads] = {};
         int code = 0;
-        for (int32_t i = 0; i < video->threads && code >= 0; ++i) {
-            codecs[i] = videoContext(video, encoder);
+        for (int32_t i = 0; i < count && code >= 0; ++i) {
+            codecs[i] = videoContext(video, encoder, video->threads / count);
             code = codecs[i] ? avcodec_open2(codecs[i], encoder, nullptr) : AVERROR(EINVAL);
         }
-        if (code >= 0) video->lanes = VIDLANES_new(codecs, video->threads);
+        if (code >= 0) video->lanes = VIDLANES_new(codecs, count);
         else for (AVCodecContext *&c : codecs) avcodec_free_context(&c);
         if (code < 0 && !video->error[0]) setError(video, "cannot open the video encoder", code);
         if (code < 0) return false;
@@ -157,7 +172,7 @@ bool openVideo(VIDREC *video) {
         described = VIDLANES_codec(video->lanes);
         video->laneTimeBase = described->time_base;
     } else {
-        AVCodecContext *c = videoContext(video, encoder);
+        AVCodecContext *c = videoContext(video, encoder, 0);
         video->videoCodec = c;
         video->picture = av_frame_alloc();
         if (!c) return false;
@@ -194,6 +209,7 @@ bool openAudio(VIDREC *video) {
     c->sample_rate = o.kind->audioRate > 0 ? o.kind->audioRate : o.sampleRate;
     c->time_base = AVRational{1, c->sample_rate};
     if (video->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (!VIDKIND_apply(c, o.kind->audioOptions, video->error, sizeof video->error)) return false;
     int code = avcodec_open2(c, encoder, nullptr);
     if (code < 0) { setError(video, "cannot open the audio encoder", code); return false; }
@@ -274,11 +290,13 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
     video->path = path;
     video->temp = video->path + ".part";
     video->options = options;
-    const unsigned cores = std::thread::hardware_concurrency();
-    video->threads = static_cast<int32_t>(cores == 0 ? 1 : cores > kMaxThreads ? kMaxThreads : cores);
+    video->threads = CORES_usable(kMaxThreads);
     av_log_set_level(AV_LOG_QUIET);  // the reason comes back in the one line the recorder prints
     bool ok = avformat_alloc_output_context2(&video->format, nullptr, options.kind->muxer, nullptr) >= 0 && video->format;
     if (!ok) setError(video, "cannot make the container", 0);
+    // No random segment and track IDs, no library versions: two runs with
+    // the same options write the same bytes.
+    if (ok) video->format->flags |= AVFMT_FLAG_BITEXACT;
     if (ok) video->format->url = av_strdup(video->temp.c_str());  // the mp4 muxer reopens it to move its index
     video->packet = av_packet_alloc();
     if (ok && !video->packet) { setError(video, "out of memory", 0); ok = false; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, web, package,
 #        cross-aarch64, cross-s390x
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -12,7 +12,7 @@ declare -A group
 group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev"
 # Building the Debian package (dpkg-shlibdeps needs file) and trying it in a
 # fresh Debian root (tools/debcheck.sh).
 group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
@@ -20,6 +20,9 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base"
+# Measuring the recorder's files against FFmpeg's own command line by hand
+# (bench/recorder.py, sizes and PSNR).
+group[bench]="${group[capture]} python3 ffmpeg"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
