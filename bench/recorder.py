@@ -11,7 +11,9 @@ are measured against in the same run. --hour adds one-hour recordings, whose
 peak memory shows that a long recording stays flat.
 
 Goals: PNG every present >= 40x real time; .mp4 at scale 4 >= 5x; lossless
-.mkv at scale 1 >= 30x; a one-hour recording < 200 MB peak.
+.mkv at scale 1 >= 30x; a one-hour recording < 200 MB peak; lossless .mkv at
+scale 4 < 250 MiB peak (at scale 8 FFmpeg 5.1's FFV1 encoder alone holds
+621 MB); a 5 s .gif or .webp preview at its default scale <= 1 MB.
 """
 import os
 import shutil
@@ -50,6 +52,10 @@ def main():
         (".mp4 at scale 4", 120, ["--video", "show.mp4"]),
         (".mkv at scale 1", 120, ["--video", "show.mkv"]),
         (".webm at scale 4", 60, ["--video", "show.webm"]),
+        (".mkv at scale 4", 30, ["--video", "show.mkv", "--scale", "4"]),
+        (".mkv at scale 8", 10, ["--video", "show.mkv", "--scale", "8"]),
+        (".gif preview", 5, ["--video", "show.gif"]),
+        (".webp preview", 5, ["--video", "show.webp"]),
     ]
     if "--hour" in sys.argv:
         cases += [

@@ -47,8 +47,11 @@ const char kHelp[] =
     "                      at most about 13.5 hours (the limit of a WAV file)\n"
 #ifdef PLOVDEMO_VIDEO
     "  --video FILE        write one video file with picture and sound; the name says\n"
-    "                      what: .mp4 (H.264 + AAC, to share), .webm (VP9 + Opus), or\n"
-    "                      .mkv (lossless FFV1 RGB + FLAC: frames and samples exact).\n"
+    "                      what: .mp4 (H.264 + AAC, to share), .webm (VP9 + Opus, two\n"
+    "                      thirds the size, slower), .mkv (lossless FFV1 RGB + FLAC:\n"
+    "                      frames and samples exact), or a looping preview with no\n"
+    "                      sound: .gif (a palette made for the clip) or .webp (lossless\n"
+    "                      animated WebP); 5 s of either is about 0.5 MB.\n"
     "                      Its sound is what --wav writes, starting with the first\n"
     "                      frame; with --seconds S the video lasts exactly S seconds\n"
     "  --fps R             video frames per virtual second, 1..240 (default 30). Video\n"
@@ -57,8 +60,15 @@ const char kHelp[] =
     "                      between them (start-up, fades, skipped frames) are not all\n"
     "                      in the video. --png-dir keeps every present instead.\n"
     "  --scale N           with --video: every pixel becomes an NxN block, 1..8\n"
-    "                      (default 1 for .mkv, 4 for .mp4 and .webm: 1024x1024)\n"
+    "                      (default 1 for .mkv and .gif, 2 for .webp, 4 for .mp4 and\n"
+    "                      .webm: 1024x1024)\n"
+    "  --fade-out S        with --seconds and --video: the video's last S seconds fade\n"
+    "                      to black and its sound to silence, reaching them at the end\n"
 #endif
+    "  --gain DB           scale the sound of the WAV, the video and the hashes by DB\n"
+    "                      decibels (-60..40; the show's mix is quiet: try 12),\n"
+    "                      saturating at full scale; one line at the end says how\n"
+    "                      many samples were clipped\n"
     "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
     "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
     "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
@@ -157,7 +167,7 @@ void parsePointer(CAPOPT *o, const std::string &list) {
 // What each option does with its value ("" for an option without one).
 struct Parsing {
     CAPOPT *o;
-    bool framesGiven, fpsGiven;
+    bool framesGiven, fpsGiven, fadeGiven;
 };
 typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
 
@@ -199,6 +209,19 @@ const Option kOptions[] = {
     {"scale", true, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.scale = intOption(n, v, 1, kMaxScale);
      }},
+    {"fade-out", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.fadeMillis = parseSeconds(n, v);
+         p->fadeGiven = true;
+     }},
+    {"gain", true, [](Parsing *p, const char *n, const std::string &v) {
+         errno = 0;
+         char *end = nullptr;
+         const double db = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || *end != '\0' || !(db >= -60.0 && db <= 40.0))
+             badOption("bad number '" + v + "' for " + n);
+         p->o->ask.gainDb = db;
+         p->o->ask.gainGiven = true;
+     }},
     {"quiet", false, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
     {"version", false, [](Parsing *, const char *, const std::string &) {
          std::puts("plovdemo-capture " PLOVDEMO_VERSION);
@@ -220,7 +243,7 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     ask.every = 1;
     ask.fps = 30;
     o->frameLimit = 300;
-    Parsing parsing{o, false, false};
+    Parsing parsing{o, false, false, false};
     struct option longs[kCount + 1] = {};
     for (int i = 0; i < kCount; ++i)
         longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
@@ -251,6 +274,10 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
     if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
     if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");
+    if (parsing.fadeGiven && (ask.videoPath.empty() || !ask.secondsGiven))
+        badOption("--fade-out goes with --seconds and --video");
+    if (parsing.fadeGiven && ask.fadeMillis > ask.millisLimit) badOption("--fade-out is longer than --seconds");
+    if (ask.gainGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--gain goes with --wav or --video");
 #ifdef PLOVDEMO_VIDEO
     if (!ask.videoPath.empty()) {
         const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());

@@ -199,6 +199,8 @@ void finishOutputs() {
         showProgress(true);
         if (c.terminal) std::fputc('\n', stderr);
     }
+    const std::string gain = RECOUT_gainLine(&c.outputs);
+    if (!gain.empty()) std::fprintf(stderr, "plovdemo-capture: %s\n", gain.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // recout.cpp -- the table of the recorder's outputs and the loops over it.
 #include "recorder/recout.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "recorder/hashrec.h"
 #include "recorder/pngrec.h"
 #include "recorder/wavrec.h"
@@ -26,6 +29,10 @@ static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET ho
 
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
     *set = RECOUT_SET{};
+    if (ask.gainGiven) {
+        set->gain = std::llround(65536.0 * std::pow(10.0, ask.gainDb / 20.0));
+        set->gainDb = ask.gainDb;
+    }
     for (const RECOUT *kind : kOutputs) {
         if (!kind->wanted(ask)) continue;
         char line[320] = "";
@@ -54,7 +61,10 @@ bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t 
     return true;
 }
 
-bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+namespace {
+
+// Hands one stretch of samples to every output that takes them.
+bool handOut(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
         if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count)) {
@@ -63,6 +73,37 @@ bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std:
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+    if (set->gain == 0) return handOut(set, samples, count, why);
+    constexpr int32_t kStretch = static_cast<int32_t>(sizeof set->scaled / sizeof set->scaled[0]);
+    for (int32_t done = 0; done < count; done += kStretch) {
+        const int32_t n = count - done < kStretch ? count - done : kStretch;
+        const int16_t *in = samples + done;
+        int64_t clipped = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const int64_t v = (in[k] * set->gain + 32768) >> 16;  // rounded, the shift floors
+            const int64_t kept = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+            clipped += kept != v;
+            set->scaled[k] = static_cast<int16_t>(kept);
+        }
+        set->gained += n;
+        set->clipped += clipped;
+        if (!handOut(set, set->scaled, n, why)) return false;
+    }
+    return true;
+}
+
+std::string RECOUT_gainLine(const RECOUT_SET *set) {
+    if (set->gain == 0) return "";
+    char line[160];
+    std::snprintf(line, sizeof line, "--gain %.1f dB clipped %lld of %lld samples (%.3f%%)", set->gainDb,
+                  static_cast<long long>(set->clipped), static_cast<long long>(set->gained),
+                  set->gained > 0 ? 100.0 * static_cast<double>(set->clipped) / static_cast<double>(set->gained) : 0.0);
+    return line;
 }
 
 bool RECOUT_finish(RECOUT_SET *set, int64_t millis, std::string *why) {

@@ -23,6 +23,9 @@ struct RECOUT_ASK {
     std::string videoPath;
     int32_t  fps;                // video frames per virtual second
     int32_t  scale;              // 0: the video kind's default
+    int64_t  fadeMillis;         // the video's last milliseconds fade out; 0: no fade
+    bool     gainGiven;          // the sound is scaled by gainDb decibels, saturating
+    double   gainDb;
 };
 
 struct RECOUT {
@@ -53,6 +56,11 @@ struct RECOUT_SET {
     void   *outputs[RECOUT_max];
     int32_t count;
     bool    takesSamples;  // one of them takes the sound timeline
+    // --gain: 16.16 factor (0: none), the samples it scaled and those it clipped.
+    int64_t gain;
+    int64_t gained, clipped;
+    double  gainDb;
+    int16_t scaled[4096];  // one stretch of the sound after the gain
 };
 
 // Opens every output the command line asked for; false with the first
@@ -63,5 +71,7 @@ bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t 
 bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why);
 // Finishes each, in order; false with the first failure's line.
 bool RECOUT_finish(RECOUT_SET *set, int64_t millis, std::string *why);
+// With --gain, the line that says how many samples it clipped; else "".
+std::string RECOUT_gainLine(const RECOUT_SET *set);
 // Removes what each output not yet finished wrote, and frees it.
 void RECOUT_fail(RECOUT_SET *set);

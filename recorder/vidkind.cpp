@@ -54,12 +54,21 @@ constexpr VIDKIND_OPTION kWebmAudio[] = {{"b", "128000"}, {nullptr, nullptr}};
 // FFV1 in checksummed slices, which a decoder may take on threads of its own.
 constexpr VIDKIND_OPTION kMkvVideo[] = {{"slices", "4"}, {"slicecrc", "1"}, {nullptr, nullptr}};
 
+// Previews that loop for ever. The GIF's palette is made for the clip; with
+// the show's few colours and no dithering 5 s at 256x256 take 0.36 to 0.54 MB
+// (at 512x512 up to 1.3 MB). Lossless WebP takes 0.36 to 0.53 MB for 5 s at
+// 512x512 (lossy WebP at quality 75 took four times that).
+constexpr VIDKIND_OPTION kLoopForever[] = {{"loop", "0"}, {nullptr, nullptr}};
+constexpr VIDKIND_OPTION kWebpVideo[] = {{"lossless", "1"}, {nullptr, nullptr}};
+
 }  // namespace
 
 const VIDKIND VIDKIND_kinds[] = {
-    {"mp4", "mp4", "libx264", "aac", 4, false, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
-    {"webm", "webm", "libvpx-vp9", "libopus", 4, false, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
-    {"mkv", "matroska", "ffv1", "flac", 1, true, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
+    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
+    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
+    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 0, 0, false, kNone, kNone, kLoopForever},
+    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 0, 0, false, kWebpVideo, kNone, kLoopForever},
 };
 const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
 
@@ -95,7 +104,7 @@ bool VIDKIND_available(const VIDKIND *kind, char *why, int32_t whySize) {
         return false;
     }
     for (const char *name : {kind->video, kind->audio}) {
-        if (!avcodec_find_encoder_by_name(name)) {
+        if (name && !avcodec_find_encoder_by_name(name)) {
             if (size) std::snprintf(why, size, "the installed FFmpeg libraries have no %s encoder", name);
             return false;
         }

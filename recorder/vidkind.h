@@ -11,13 +11,21 @@ struct VIDKIND_OPTION {
     const char *value;
 };
 
+// How a kind's encoder takes the picture.
+enum VIDKIND_PICTURE : int32_t {
+    VIDKIND_YUV = 0,    // yuv420p, one encoder threading inside
+    VIDKIND_LANES,      // lossless 0x00RRGGBB words, each frame a key frame, on the lanes of vidlane.h
+    VIDKIND_BGRA,       // opaque 0xFFRRGGBB words, one encoder
+    VIDKIND_PALETTE,    // 8-bit indices into one palette made for the whole clip (vidgif.h)
+};
+
 struct VIDKIND {
     const char *ext;              // "mp4": the file name's extension, in either case
     const char *muxer;            // FFmpeg's name of the container
     const char *video;            // FFmpeg's name of the video encoder
-    const char *audio;            // and of the audio encoder
+    const char *audio;            // and of the audio encoder; null: the file has no sound
     int32_t     defaultScale;     // pixels become scale x scale blocks unless --scale says otherwise
-    bool        rgb;              // lossless 0x00RRGGBB frames, each a key frame, encoded on lanes; else yuv420p
+    int32_t     picture;          // VIDKIND_PICTURE
     int32_t     audioFormat;      // the audio encoder's AVSampleFormat
     int32_t     audioRate;        // samples per second it takes; 0: the recorded rate
     bool        editListPriming;  // the container states the encoder's priming (mp4); else timestamps skip it
@@ -31,9 +39,9 @@ extern const VIDKIND VIDKIND_kinds[];
 extern const int32_t VIDKIND_count;
 
 const VIDKIND *VIDKIND_find(const char *path);  // by the name's extension; null when none fits
-// ".mp4, .webm or .mkv": the extensions for a message.
+// ".mp4, .webm, .mkv, .gif or .webp": the extensions for a message.
 const char    *VIDKIND_names();
-// Whether the installed libraries have the container and both encoders; if
+// Whether the installed libraries have the container and its encoders; if
 // not, names the missing one in `why` (at most whySize bytes).
 bool           VIDKIND_available(const VIDKIND *kind, char *why, int32_t whySize);
 // Applies a list of options to an encoder's context before it is opened;

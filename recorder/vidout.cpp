@@ -22,14 +22,31 @@ struct VIDOUT {
     int64_t frameCap;             // with --seconds: the frames that cover it
     int64_t sampleCap;            // samples the video may take
     int64_t samples;
+    // --fade-out: the last fadeFrames frames and fadeSamples samples ramp down
+    // to black and silence, which the last frame and sample reach.
+    int64_t fadeFrames, fadeSamples;
+    std::vector<uint8_t> faded;   // the shown bitmap at a fading frame's level
+    int16_t quieter[4096];        // a stretch of fading sound
     std::string error;
 };
+
+// The bitmap of video frame `index`: the shown one, darkened in the fade.
+const uint8_t *pictureOf(VIDOUT *v, int64_t index) {
+    const int64_t left = v->frameCap - 1 - index;  // frames after this one
+    if (left >= v->fadeFrames) return v->shown.data();
+    const uint32_t level = static_cast<uint32_t>((left << 16) / v->fadeFrames);  // 16.16, below 1
+    const uint8_t *in = v->shown.data();
+    uint8_t *out = v->faded.data();
+    const size_t count = v->shown.size();
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((in[i] * level + 32768) >> 16);
+    return out;
+}
 
 // Writes the video frames whose time is before `untilFrame`.
 bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
     untilFrame = std::min(untilFrame, v->frameCap);
     while (v->frames < untilFrame) {
-        if (!VIDREC_addFrame(v->video, v->shown.data())) return false;
+        if (!VIDREC_addFrame(v->video, pictureOf(v, v->frames))) return false;
         ++v->frames;
     }
     return true;
@@ -65,6 +82,9 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     if (ask.secondsGiven) {
         v->frameCap = (ask.millisLimit * ask.fps + 999) / 1000;
         v->sampleCap = v->frameCap * ask.sampleRate / ask.fps;
+        v->fadeFrames = std::min(v->frameCap, (ask.fadeMillis * ask.fps + 999) / 1000);
+        v->fadeSamples = std::min(v->sampleCap, ask.fadeMillis * ask.sampleRate / 1000);
+        if (v->fadeFrames > 0) v->faded.resize(v->shown.size());
     }
     return v;
 }
@@ -81,7 +101,24 @@ bool samples(void *out, const int16_t *samples, int32_t count) {
     VIDOUT *v = static_cast<VIDOUT *>(out);
     if (v->samples >= v->sampleCap) return true;
     const int32_t take = static_cast<int32_t>(std::min<int64_t>(count, v->sampleCap - v->samples));
-    if (!VIDREC_addSamples(v->video, samples, take)) return false;
+    const int64_t fadeFrom = v->sampleCap - v->fadeSamples;  // the first fading sample
+    if (v->samples + take <= fadeFrom) {
+        if (!VIDREC_addSamples(v->video, samples, take)) return false;
+        v->samples += take;
+        return true;
+    }
+    constexpr int32_t kStretch = static_cast<int32_t>(sizeof v->quieter / sizeof v->quieter[0]);
+    for (int32_t done = 0; done < take;) {
+        const int32_t n = std::min(take - done, kStretch);
+        for (int32_t k = 0; k < n; ++k) {
+            const int64_t at = v->samples + done + k;
+            const int64_t left = v->sampleCap - 1 - at;  // samples after this one
+            const int16_t s = samples[done + k];
+            v->quieter[k] = at < fadeFrom ? s : static_cast<int16_t>(s * left / v->fadeSamples);
+        }
+        if (!VIDREC_addSamples(v->video, v->quieter, n)) return false;
+        done += n;
+    }
     v->samples += take;
     return true;
 }

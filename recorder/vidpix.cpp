@@ -38,19 +38,30 @@ void widen(uint8_t *out, const uint8_t *row, int32_t count, int32_t scale) {
 
 }  // namespace
 
-void VIDPIX_toRgb(const uint8_t *bits, int32_t width, int32_t height, int32_t scale, const VIDPIX_PLANES &out) {
+void VIDPIX_toRgb(const uint8_t *bits, int32_t width, int32_t height, int32_t scale, uint32_t top,
+                  const VIDPIX_PLANES &out) {
     const int32_t outWidth = width * scale;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
         uint8_t *first = out.data[0] + static_cast<ptrdiff_t>(y) * scale * out.stride[0];
         uint32_t *words = reinterpret_cast<uint32_t *>(first);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = static_cast<uint32_t>(source[x * 3 + 2]) << 16 |
+            const uint32_t pixel = top | static_cast<uint32_t>(source[x * 3 + 2]) << 16 |
                                    static_cast<uint32_t>(source[x * 3 + 1]) << 8 | source[x * 3 + 0];
             for (int32_t k = 0; k < scale; ++k) words[x * scale + k] = pixel;
         }
         for (int32_t copy = 1; copy < scale; ++copy)
             std::memcpy(first + copy * out.stride[0], first, static_cast<size_t>(outWidth) * 4);
+    }
+}
+
+void VIDPIX_toBlocks(const uint8_t *in, int32_t inStride, int32_t width, int32_t height, int32_t scale,
+                     const VIDPIX_PLANES &out) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t *first = out.data[0] + static_cast<ptrdiff_t>(y) * scale * out.stride[0];
+        widen(first, in + static_cast<ptrdiff_t>(y) * inStride, width, scale);
+        for (int32_t copy = 1; copy < scale; ++copy)
+            std::memcpy(first + copy * out.stride[0], first, static_cast<size_t>(width) * scale);
     }
 }
 

@@ -10,8 +10,14 @@ struct VIDPIX_PLANES {
     int32_t  stride[3];  // bytes from one row to the next
 };
 
-// width x height source pixels into (width*scale) x (height*scale) words.
-void VIDPIX_toRgb(const uint8_t *bits, int32_t width, int32_t height, int32_t scale, const VIDPIX_PLANES &out);
+// width x height source pixels into (width*scale) x (height*scale) words,
+// each with `top` in its high byte (0, or 0xFF000000 for opaque BGRA).
+void VIDPIX_toRgb(const uint8_t *bits, int32_t width, int32_t height, int32_t scale, uint32_t top,
+                  const VIDPIX_PLANES &out);
+// A top-down plane of width x height bytes, rows `inStride` apart, as
+// scale x scale blocks of the same byte in out.data[0] (palette indices).
+void VIDPIX_toBlocks(const uint8_t *in, int32_t inStride, int32_t width, int32_t height, int32_t scale,
+                     const VIDPIX_PLANES &out);
 // The same as yuv420p. Colours are converted once per source pixel into
 // `work` (3 * width * height bytes); a chroma sample is the mean of the four
 // output pixels it covers, which is the pixel's own chroma whenever the scale

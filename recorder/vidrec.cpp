@@ -5,6 +5,7 @@
 #include "recorder/vidrec.h"
 
 #include "recorder/cores.h"
+#include "recorder/vidgif.h"
 #include "recorder/vidkind.h"
 #include "recorder/vidlane.h"
 #include "recorder/vidpix.h"
@@ -52,7 +53,7 @@ struct VIDREC {
     AVCodecContext  *audioCodec = nullptr;
     AVStream        *videoStream = nullptr;
     AVStream        *audioStream = nullptr;
-    AVFrame         *picture = nullptr;   // the YUV encoder's frame
+    AVFrame         *picture = nullptr;   // the YUV or BGRA encoder's frame
     AVFrame         *sound = nullptr;     // one encoder frame of samples
     AVPacket        *packet = nullptr;
     SwrContext      *resample = nullptr;
@@ -60,6 +61,7 @@ struct VIDREC {
     std::vector<uint8_t> converted;       // the resampler's output for one block
     std::vector<uint8_t> yuv;             // Y, U, V of every source pixel, 3 planes of width*height
     VIDLANES *lanes = nullptr;            // the lossless kind's encoders
+    VIDGIF  *gif = nullptr;               // the GIF's frames until its palette is made
     std::vector<AVPacket *> done;         // a lane's packets on their way to the file
     AVRational laneTimeBase{0, 1};
     int64_t videoFrames = 0;
@@ -129,13 +131,17 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder, int32_t slic
     c->sample_aspect_ratio = AVRational{1, 1};
     if (video->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     c->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (o.kind->rgb) {
+    if (o.kind->picture == VIDKIND_LANES) {
         c->pix_fmt = AV_PIX_FMT_0RGB32;  // one 0x00RRGGBB word per pixel
         c->color_range = AVCOL_RANGE_JPEG;
         c->colorspace = AVCOL_SPC_RGB;
         c->gop_size = 1;                 // every frame a key frame: the lanes' frames are independent
         c->thread_count = sliceThreads;
         c->thread_type = FF_THREAD_SLICE;
+    } else if (o.kind->picture == VIDKIND_BGRA) {
+        c->pix_fmt = AV_PIX_FMT_BGRA;
+    } else if (o.kind->picture == VIDKIND_PALETTE) {
+        c->pix_fmt = AV_PIX_FMT_PAL8;
     } else {
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         c->color_range = AVCOL_RANGE_MPEG;
@@ -153,7 +159,7 @@ bool openVideo(VIDREC *video) {
     const AVCodec *encoder = avcodec_find_encoder_by_name(video->options.kind->video);
     if (!encoder) { setError(video, "no video encoder", 0); return false; }
     const AVCodecContext *described = nullptr;
-    if (video->options.kind->rgb) {
+    if (video->options.kind->picture == VIDKIND_LANES) {
         const int64_t laneBytes = kFfv1BytesPerPixel * video->options.width * video->options.scale *
                                   video->options.height * video->options.scale;
         int32_t count = static_cast<int32_t>(std::min<int64_t>(video->threads, kLaneBudget / laneBytes));
@@ -179,11 +185,20 @@ bool openVideo(VIDREC *video) {
         if (!video->picture) { setError(video, "out of memory", 0); return false; }
         const int code = avcodec_open2(c, encoder, nullptr);
         if (code < 0) { setError(video, "cannot open the video encoder", code); return false; }
+        if (video->options.kind->picture == VIDKIND_PALETTE) {
+            const VIDREC_OPTIONS &o = video->options;
+            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, video->error, sizeof video->error);
+            if (!video->gif) return false;
+        }
         video->picture->format = c->pix_fmt;
         video->picture->width = c->width;
         video->picture->height = c->height;
-        if (av_frame_get_buffer(video->picture, 0) < 0) { setError(video, "out of memory", 0); return false; }
-        video->yuv.resize(static_cast<size_t>(video->options.width) * video->options.height * 3);
+        if (video->options.kind->picture != VIDKIND_PALETTE && av_frame_get_buffer(video->picture, 0) < 0) {
+            setError(video, "out of memory", 0);
+            return false;
+        }
+        if (video->options.kind->picture == VIDKIND_YUV)
+            video->yuv.resize(static_cast<size_t>(video->options.width) * video->options.height * 3);
         described = c;
     }
     video->videoStream = avformat_new_stream(video->format, nullptr);
@@ -199,6 +214,7 @@ bool openVideo(VIDREC *video) {
 
 bool openAudio(VIDREC *video) {
     const VIDREC_OPTIONS &o = video->options;
+    if (!o.kind->audio) return true;  // a preview: picture only
     const AVCodec *encoder = avcodec_find_encoder_by_name(o.kind->audio);
     AVCodecContext *c = encoder ? avcodec_alloc_context3(encoder) : nullptr;
     if (!c) { setError(video, "no audio encoder", 0); return false; }
@@ -276,6 +292,11 @@ bool queueAudio(VIDREC *video, const int16_t *samples, int32_t count) {
     return true;
 }
 
+// One frame of the GIF, mapped to the clip's palette, to its encoder.
+bool encodeGifFrame(void *context, AVFrame *frame) {
+    VIDREC *video = static_cast<VIDREC *>(context);
+    return encode(video, video->videoCodec, video->videoStream, frame);
+}
 
 }  // namespace
 
@@ -324,6 +345,7 @@ void VIDREC_delete(VIDREC **video) {
     if (!video || !*video) return;
     VIDREC *v = *video;
     VIDLANES_delete(&v->lanes);
+    VIDGIF_delete(&v->gif);
     for (AVPacket *&packet : v->done) av_packet_free(&packet);
     if (v->format && v->format->pb) avio_closep(&v->format->pb);
     if (!v->finished && !v->temp.empty()) std::remove(v->temp.c_str());
@@ -341,12 +363,19 @@ void VIDREC_delete(VIDREC **video) {
 
 bool VIDREC_addFrame(VIDREC *video, const uint8_t *bits) {
     if (!video || !bits || !video->headerWritten || video->finished) return false;
+    const VIDREC_OPTIONS &o = video->options;
+    if (video->gif) {
+        if (!VIDGIF_addFrame(video->gif, bits)) { setError(video, VIDGIF_error(video->gif), 0); return false; }
+        ++video->videoFrames;
+        return true;
+    }
     if (!video->lanes) {
         AVFrame *f = video->picture;
         const int code = av_frame_make_writable(f);
         if (code < 0) { setError(video, "out of memory", code); return false; }
         const VIDPIX_PLANES planes{{f->data[0], f->data[1], f->data[2]}, {f->linesize[0], f->linesize[1], f->linesize[2]}};
-        VIDPIX_toYuv(bits, video->options.width, video->options.height, video->options.scale, video->yuv.data(), planes);
+        if (o.kind->picture == VIDKIND_BGRA) VIDPIX_toRgb(bits, o.width, o.height, o.scale, 0xFF000000u, planes);
+        else VIDPIX_toYuv(bits, o.width, o.height, o.scale, video->yuv.data(), planes);
         f->pts = video->videoFrames++;
         return encode(video, video->videoCodec, video->videoStream, f);
     }
@@ -354,14 +383,14 @@ bool VIDREC_addFrame(VIDREC *video, const uint8_t *bits) {
     AVFrame *f = drainLane(video, video->videoFrames);
     if (!f) return false;
     const VIDPIX_PLANES planes{{f->data[0], nullptr, nullptr}, {f->linesize[0], 0, 0}};
-    VIDPIX_toRgb(bits, video->options.width, video->options.height, video->options.scale, planes);
+    VIDPIX_toRgb(bits, o.width, o.height, o.scale, 0, planes);
     VIDLANES_encode(video->lanes, video->videoFrames++);
     return true;
 }
 
 bool VIDREC_addSamples(VIDREC *video, const int16_t *samples, int32_t count) {
     if (!video || (!samples && count > 0) || count < 0 || !video->headerWritten || video->finished) return false;
-    if (count == 0) return true;
+    if (count == 0 || !video->audioCodec) return true;  // a preview has no sound
     return queueAudio(video, samples, count) && sendAudio(video, false);
 }
 
@@ -370,8 +399,13 @@ bool VIDREC_finish(VIDREC *video) {
     bool ok = true;
     // The lanes in the order of their frames, oldest first.
     for (int64_t i = 0; i < VIDLANES_count(video->lanes) && ok; ++i) ok = drainLane(video, video->videoFrames + i) != nullptr;
-    ok = ok && queueAudio(video, nullptr, 0) && sendAudio(video, true) &&
-         encode(video, video->audioCodec, video->audioStream, nullptr);
+    if (video->gif && !VIDGIF_replay(video->gif, encodeGifFrame, video)) {
+        if (!video->error[0]) setError(video, VIDGIF_error(video->gif), 0);
+        ok = false;
+    }
+    if (ok && video->audioCodec)
+        ok = queueAudio(video, nullptr, 0) && sendAudio(video, true) &&
+             encode(video, video->audioCodec, video->audioStream, nullptr);
     if (ok && video->videoCodec) ok = encode(video, video->videoCodec, video->videoStream, nullptr);
     if (ok) {
         const int code = av_write_trailer(video->format);

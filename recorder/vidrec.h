@@ -3,7 +3,8 @@
 // The container and codecs are a row of vidkind.h, chosen by the file name:
 // .mp4 is H.264 (yuv420p, CRF 18) with AAC, .webm is VP9 with Opus, .mkv is
 // lossless FFV1 in RGB with FLAC, whose decoded frames and samples equal what
-// was recorded. The file is written under "NAME.part" and renamed to NAME
+// was recorded; .gif and .webp are looping previews with no sound, whose
+// samples are taken and dropped. The file is written under "NAME.part" and renamed to NAME
 // when whole.
 #pragma once
 #include <cstdint>

@@ -3,35 +3,286 @@
 // gain options.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/recorder/record.h"
+#include "tests/support/wav.h"
 
 namespace {
 
-std::vector<char> bytesOf(const std::string &path) {
+std::vector<uint8_t> bytesOf(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the recorder writes on standard error, for a run that must succeed.
+std::string captureLines(const std::string &options) {
+    const std::string command = std::string(PLOVDEMO_CAPTURE) + " --quiet " + options + " 2>&1 >/dev/null";
+    std::string text;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << options;
+    return text;
+}
+
+// A file's pictures as 0x00RRGGBB-layout bytes (RGB32, top row first) and its
+// 16-bit sound, decoded by FFmpeg.
+struct Decoded {
+    int32_t width = 0, height = 0;
+    bool    rgb32 = true;                    // every frame came as RGB32
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<int16_t> samples;
+};
+
+Decoded decodeAll(const std::string &path) {
+    Decoded out;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(format, nullptr);
+    AVCodecContext *decoders[2] = {nullptr, nullptr};
+    int streams[2] = {av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0),
+                      av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)};
+    for (int i = 0; i < 2; ++i) {
+        if (streams[i] < 0) continue;
+        const AVCodec *codec = avcodec_find_decoder(format->streams[streams[i]]->codecpar->codec_id);
+        decoders[i] = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoders[i], format->streams[streams[i]]->codecpar);
+        avcodec_open2(decoders[i], codec, nullptr);
+    }
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&](int which) {
+        while (avcodec_receive_frame(decoders[which], frame) >= 0) {
+            if (which == 0) {
+                out.width = frame->width;
+                out.height = frame->height;
+                out.rgb32 = out.rgb32 && (frame->format == AV_PIX_FMT_RGB32 || frame->format == AV_PIX_FMT_0RGB32);
+                std::vector<uint8_t> bytes(static_cast<size_t>(frame->width) * frame->height * 4);
+                for (int y = 0; y < frame->height; ++y)
+                    std::memcpy(bytes.data() + static_cast<size_t>(y) * frame->width * 4,
+                                frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0],
+                                static_cast<size_t>(frame->width) * 4);
+                for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0;  // alpha aside
+                out.frames.push_back(std::move(bytes));
+            } else {
+                const int16_t *s = reinterpret_cast<const int16_t *>(frame->data[0]);
+                out.samples.insert(out.samples.end(), s, s + frame->nb_samples);
+            }
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        for (int i = 0; i < 2; ++i)
+            if (decoders[i] && packet->stream_index == streams[i]) {
+                avcodec_send_packet(decoders[i], packet);
+                take(i);
+            }
+        av_packet_unref(packet);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (decoders[i]) {
+            avcodec_send_packet(decoders[i], nullptr);
+            take(i);
+            avcodec_free_context(&decoders[i]);
+        }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return out;
+}
+
+double psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    double squares = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) squares += (a[i] - b[i]) * (a[i] - b[i]);
+    return 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) * 3.0 / 4.0 / std::max(squares, 1.0));
 }
 
 // Two runs with the same options write the same file, byte for byte, in
 // every kind (the encoders' threads included).
 TEST(Share, TwoRunsWriteTheSameBytes) {
-    for (const char *name : {"same.mp4", "same.webm", "same.mkv"}) {
+    for (const char *name : {"same.mp4", "same.webm", "same.mkv", "same.gif", "same.webp"}) {
         SCOPED_TRACE(name);
         const std::string first = RECORD_tempName(std::string("1") + name);
         const std::string second = RECORD_tempName(std::string("2") + name);
         ASSERT_EQ(RECORD_capture("--seconds 2 --video " + first), 0);
         ASSERT_EQ(RECORD_capture("--seconds 2 --video " + second), 0);
-        const std::vector<char> a = bytesOf(first), b = bytesOf(second);
+        const std::vector<uint8_t> a = bytesOf(first), b = bytesOf(second);
         std::remove(first.c_str());
         std::remove(second.c_str());
         ASSERT_GT(a.size(), 1000u);
         EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
+    }
+}
+
+// A 5 s GIF at its default size: 150 frames of 256x256, each close to the
+// lossless file's frame (the palette is the clip's own, with no dithering),
+// in well under 1 MB.
+TEST(Share, GifPreviewHoldsTheClipInItsPalette) {
+    const std::string gif = RECORD_tempName("loop.gif");
+    const std::string mkv = RECORD_tempName("loop.mkv");
+    ASSERT_EQ(RECORD_capture("--seconds 5 --video " + gif), 0);
+    ASSERT_EQ(RECORD_capture("--seconds 5 --video " + mkv), 0);
+    const size_t size = bytesOf(gif).size();
+    const Decoded got = decodeAll(gif), want = decodeAll(mkv);
+    std::remove(gif.c_str());
+    std::remove(mkv.c_str());
+    EXPECT_LE(size, 1000000u);
+    EXPECT_EQ(got.width, 256);
+    EXPECT_EQ(got.height, 256);
+    ASSERT_TRUE(got.rgb32);
+    ASSERT_EQ(got.frames.size(), 150u);
+    ASSERT_EQ(want.frames.size(), 150u);
+    for (size_t k : {0u, 40u, 100u, 149u}) {  // the start-up picture, the tones' fade, the main scene
+        SCOPED_TRACE(k);
+        EXPECT_GT(psnr(got.frames[k], want.frames[k]), 40.0);
+    }
+}
+
+// A 5 s WebP at its default size: an opaque 512x512 canvas that loops for
+// ever, lossless, frames lasting 5 s in all, well under 1 MB. FFmpeg 5.1 cannot decode
+// an animated WebP, so the test reads its chunks.
+TEST(Share, WebpPreviewIsAnOpaqueLoopOfTheClip) {
+    const std::string path = RECORD_tempName("loop.webp");
+    ASSERT_EQ(RECORD_capture("--seconds 5 --video " + path), 0);
+    const std::vector<uint8_t> d = bytesOf(path);
+    std::remove(path.c_str());
+    ASSERT_GT(d.size(), 30u);
+    EXPECT_LE(d.size(), 1000000u);
+    ASSERT_EQ(std::string(d.begin(), d.begin() + 4), "RIFF");
+    ASSERT_EQ(std::string(d.begin() + 8, d.begin() + 12), "WEBP");
+    auto le = [&d](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + static_cast<size_t>(i)];
+        return v;
+    };
+    int32_t frames = 0, millis = 0, width = 0, height = 0, loops = -1;
+    uint32_t flags = 0;
+    int32_t firstAlpha = -1;  // the first frame's "alpha is used" bit (later frames leave unchanged pixels clear)
+    for (size_t at = 12; at + 8 <= d.size();) {
+        const std::string kind(d.begin() + static_cast<ptrdiff_t>(at), d.begin() + static_cast<ptrdiff_t>(at) + 4);
+        const uint32_t size = le(at + 4, 4);
+        if (kind == "VP8X") {
+            flags = d[at + 8];
+            width = static_cast<int32_t>(le(at + 12, 3)) + 1;
+            height = static_cast<int32_t>(le(at + 15, 3)) + 1;
+        }
+        if (kind == "ANIM") loops = static_cast<int32_t>(le(at + 12, 2));
+        if (kind == "ANMF") {
+            const size_t picture = at + 8 + 16;  // after the frame's place, size, duration and flags
+            if (frames == 0 && picture + 13 <= d.size() &&
+                std::string(d.begin() + static_cast<ptrdiff_t>(picture), d.begin() + static_cast<ptrdiff_t>(picture) + 4) == "VP8L")
+                firstAlpha = static_cast<int32_t>(le(picture + 9, 4) >> 28 & 1);
+            ++frames;
+            millis += static_cast<int32_t>(le(at + 8 + 12, 3));
+        }
+        at += 8 + size + (size & 1);
+    }
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 512);
+    EXPECT_EQ(loops, 0);               // for ever
+    EXPECT_TRUE(flags & 0x02);         // animated
+    EXPECT_EQ(firstAlpha, 0);          // lossless, and the whole first frame opaque
+    EXPECT_GE(frames, 10);             // frames that repeat the last one may be merged into it
+    EXPECT_NEAR(millis, 5000, 10);
+}
+
+// --fade-out 1 on a 3 s lossless video: what comes before the last second is
+// untouched, the picture then darkens in even steps to black at the last
+// frame, and the sound ramps to silence at the last sample.
+TEST(Share, FadeOutEndsInBlackAndSilence) {
+    const std::string plain = RECORD_tempName("plain.mkv");
+    const std::string faded = RECORD_tempName("faded.mkv");
+    ASSERT_EQ(RECORD_capture("--seconds 3 --video " + plain), 0);
+    ASSERT_EQ(RECORD_capture("--seconds 3 --fade-out 1 --video " + faded), 0);
+    const Decoded a = decodeAll(plain), b = decodeAll(faded);
+    std::remove(plain.c_str());
+    std::remove(faded.c_str());
+    ASSERT_EQ(a.frames.size(), 90u);
+    ASSERT_EQ(b.frames.size(), 90u);
+    ASSERT_EQ(a.samples.size(), b.samples.size());
+    for (size_t k = 0; k < 60; ++k) EXPECT_TRUE(a.frames[k] == b.frames[k]) << "frame " << k;
+    // Frame 74 has 15 of the fade's 30 frames after it: half the brightness.
+    size_t off = 0;
+    for (size_t i = 0; i < a.frames[74].size(); ++i) off += std::abs(b.frames[74][i] - (a.frames[74][i] + 1) / 2) > 1;
+    EXPECT_EQ(off, 0u);
+    EXPECT_TRUE(std::all_of(b.frames[89].begin(), b.frames[89].end(), [](uint8_t v) { return v == 0; }));
+    const size_t count = a.samples.size(), fade = 44100;
+    for (size_t n = 0; n < count - fade; ++n)
+        if (a.samples[n] != b.samples[n]) { ADD_FAILURE() << "sample " << n << " changed"; break; }
+    for (size_t n = count - fade; n < count; ++n)
+        if (std::abs(b.samples[n]) > std::abs(a.samples[n])) { ADD_FAILURE() << "sample " << n << " louder"; break; }
+    EXPECT_EQ(b.samples[count - 1], 0);
+}
+
+// --gain scales every sample of the WAV and the video's sound, rounded and
+// saturating, and its line counts the clipped ones; at 0 dB nothing changes.
+TEST(Share, GainScalesAndCountsClippedSamples) {
+    const std::string plainWav = RECORD_tempName("plain.wav");
+    ASSERT_EQ(RECORD_capture("--seconds 4 --wav " + plainWav), 0);
+    const std::vector<int16_t> plain = readWav(plainWav).samples;
+    std::remove(plainWav.c_str());
+    ASSERT_FALSE(plain.empty());
+    struct Case { const char *db; double factor; };
+    const Case kCases[] = {{"0", 1.0}, {"12", std::pow(10.0, 0.6)}, {"40", 100.0}, {"-6", std::pow(10.0, -0.3)}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.db);
+        const std::string wav = RECORD_tempName("gain.wav"), mkv = RECORD_tempName("gain.mkv");
+        const std::string lines = captureLines("--seconds 4 --gain " + std::string(c.db) + " --wav " + wav + " --video " + mkv);
+        const std::vector<int16_t> got = readWav(wav).samples;
+        const Decoded video = decodeAll(mkv);
+        std::remove(wav.c_str());
+        std::remove(mkv.c_str());
+        ASSERT_EQ(got.size(), plain.size());
+        const int64_t factor = std::llround(65536.0 * c.factor);
+        int64_t clipped = 0, wrong = 0;
+        for (size_t n = 0; n < plain.size(); ++n) {
+            const int64_t v = (plain[n] * factor + 32768) >> 16;
+            const int64_t want = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+            clipped += want != v;
+            wrong += got[n] != want;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(lines.find("clipped " + std::to_string(clipped) + " of " + std::to_string(plain.size()) + " samples"),
+                  std::string::npos) << lines;
+        ASSERT_FALSE(video.samples.empty());
+        ASSERT_LE(video.samples.size(), got.size());
+        EXPECT_TRUE(std::equal(video.samples.begin(), video.samples.end(), got.begin()));
+        if (c.factor == 100.0) {
+            EXPECT_GT(clipped, 0);
+        }
+    }
+}
+
+// Values and pairings refused before anything is recorded.
+TEST(Share, FadeAndGainValuesAreChecked) {
+    const std::string mp4 = RECORD_tempName("refused.mp4");
+    const std::string kCases[] = {
+        "--fade-out 1 --video " + mp4,                        // no --seconds to end by
+        "--seconds 3 --fade-out 1",                           // no video
+        "--seconds 3 --fade-out 4 --video " + mp4,            // longer than the run
+        "--seconds 3 --fade-out -1 --video " + mp4,
+        "--seconds 3 --gain 41 --video " + mp4,
+        "--seconds 3 --gain -61 --video " + mp4,
+        "--seconds 3 --gain 3dB --video " + mp4,
+        "--seconds 3 --gain 6",                               // no sound written
+    };
+    for (const std::string &options : kCases) {
+        SCOPED_TRACE(options);
+        EXPECT_EQ(RECORD_capture(options), 2);
+        EXPECT_FALSE(RECORD_exists(mp4));
     }
 }
 
