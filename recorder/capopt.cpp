@@ -59,6 +59,7 @@ const char kHelp[] =
     "                      viewer of the window would see it: presents with no time\n"
     "                      between them (start-up, fades, skipped frames) are not all\n"
     "                      in the video. --png-dir keeps every present instead.\n"
+    "                      A .gif takes at most 50 (its delays are hundredths of a second)\n"
     "  --scale N           with --video: every pixel becomes an NxN block, 1..8\n"
     "                      (default 1 for .mkv and .gif, 2 for .webp, 4 for .mp4 and\n"
     "                      .webm: 1024x1024)\n"
@@ -285,6 +286,8 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
             badOption("cannot tell the kind of video from '" + ask.videoPath + "': name it " + VIDKIND_names());
         char why[160] = "";
         if (!VIDKIND_available(kind, why, sizeof why)) badOption("cannot write " + ask.videoPath + ": " + why);
+        if (ask.fps > kind->maxFps)
+            badOption("a ." + std::string(kind->ext) + " plays at most " + std::to_string(kind->maxFps) + " frames per second");
     }
 #else
     if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");

@@ -57,18 +57,20 @@ constexpr VIDKIND_OPTION kMkvVideo[] = {{"slices", "4"}, {"slicecrc", "1"}, {nul
 // Previews that loop for ever. The GIF's palette is made for the clip; with
 // the show's few colours and no dithering 5 s at 256x256 take 0.36 to 0.54 MB
 // (at 512x512 up to 1.3 MB). Lossless WebP takes 0.36 to 0.53 MB for 5 s at
-// 512x512 (lossy WebP at quality 75 took four times that).
+// 512x512 (lossy WebP at quality 75 took four times that). A GIF counts its
+// delays in hundredths of a second, and browsers slow down frames shorter
+// than two: at most 50 fps.
 constexpr VIDKIND_OPTION kLoopForever[] = {{"loop", "0"}, {nullptr, nullptr}};
 constexpr VIDKIND_OPTION kWebpVideo[] = {{"lossless", "1"}, {nullptr, nullptr}};
 
 }  // namespace
 
 const VIDKIND VIDKIND_kinds[] = {
-    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
-    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
-    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
-    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 0, 0, false, kNone, kNone, kLoopForever},
-    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 0, 0, false, kWebpVideo, kNone, kLoopForever},
+    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
+    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, 240, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
+    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 50, 0, 0, false, kNone, kNone, kLoopForever},
+    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 240, 0, 0, false, kWebpVideo, kNone, kLoopForever},
 };
 const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
 

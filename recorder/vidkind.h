@@ -26,6 +26,7 @@ struct VIDKIND {
     const char *audio;            // and of the audio encoder; null: the file has no sound
     int32_t     defaultScale;     // pixels become scale x scale blocks unless --scale says otherwise
     int32_t     picture;          // VIDKIND_PICTURE
+    int32_t     maxFps;           // the highest --fps its players keep to
     int32_t     audioFormat;      // the audio encoder's AVSampleFormat
     int32_t     audioRate;        // samples per second it takes; 0: the recorded rate
     bool        editListPriming;  // the container states the encoder's priming (mp4); else timestamps skip it

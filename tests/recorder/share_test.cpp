@@ -267,9 +267,11 @@ TEST(Share, GainScalesAndCountsClippedSamples) {
 }
 
 // Values and pairings refused before anything is recorded.
-TEST(Share, FadeAndGainValuesAreChecked) {
+TEST(Share, PreviewFadeAndGainValuesAreChecked) {
     const std::string mp4 = RECORD_tempName("refused.mp4");
+    const std::string gif = RECORD_tempName("refused.gif");
     const std::string kCases[] = {
+        "--seconds 3 --fps 60 --video " + gif,                // a GIF's delays are hundredths
         "--fade-out 1 --video " + mp4,                        // no --seconds to end by
         "--seconds 3 --fade-out 1",                           // no video
         "--seconds 3 --fade-out 4 --video " + mp4,            // longer than the run
@@ -283,6 +285,7 @@ TEST(Share, FadeAndGainValuesAreChecked) {
         SCOPED_TRACE(options);
         EXPECT_EQ(RECORD_capture(options), 2);
         EXPECT_FALSE(RECORD_exists(mp4));
+        EXPECT_FALSE(RECORD_exists(gif));
     }
 }
 
