@@ -1,6 +1,7 @@
 // recout.cpp -- the table of the recorder's outputs and the loops over it.
 #include "recorder/recout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -106,10 +107,18 @@ std::string RECOUT_gainLine(const RECOUT_SET *set) {
     return line;
 }
 
-bool RECOUT_finish(RECOUT_SET *set, int64_t millis, std::string *why) {
+int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis) {
+    int64_t sample = atMillis;
+    for (int32_t i = 0; i < set->count; ++i)
+        if (set->kinds[i]->cutSample && set->outputs[i])
+            sample = std::max(sample, set->kinds[i]->cutSample(set->outputs[i], millis));
+    return sample;
+}
+
+bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis)) {
+        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut)) {
             *why = kind->error(set->outputs[i]);
             return false;
         }

@@ -40,8 +40,12 @@ struct RECOUT {
     bool  (*samples)(void *out, const int16_t *samples, int32_t count);
     // The run ended at `millis`: writes the rest, puts the file under its
     // name and frees the output (*out becomes null); on false it stays for
-    // error and fail.
-    bool  (*finish)(void **out, int64_t millis);
+    // error and fail. `cut`: the run was stopped short (a signal) and ends
+    // there as a --seconds run would.
+    bool  (*finish)(void **out, int64_t millis, bool cut);
+    // With `cut`, the sample up to which the sound timeline must run first;
+    // null when the output needs no more than the sample at `millis`.
+    int64_t (*cutSample)(const void *out, int64_t millis);
     // The one line that says what failed.
     std::string (*error)(const void *out);
     // Removes what the output wrote and frees it; *out becomes null.
@@ -70,7 +74,10 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);
 bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why);
 bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why);
 // Finishes each, in order; false with the first failure's line.
-bool RECOUT_finish(RECOUT_SET *set, int64_t millis, std::string *why);
+bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why);
+// The sample up to which the sound must run before a cut at `millis`
+// (`atMillis`: the sample at that time).
+int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis);
 // With --gain, the line that says how many samples it clipped; else "".
 std::string RECOUT_gainLine(const RECOUT_SET *set);
 // Removes what each output not yet finished wrote, and frees it.

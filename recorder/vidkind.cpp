@@ -66,16 +66,17 @@ constexpr VIDKIND_OPTION kWebpVideo[] = {{"lossless", "1"}, {nullptr, nullptr}};
 }  // namespace
 
 const VIDKIND VIDKIND_kinds[] = {
-    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
-    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
-    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, 240, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
-    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 50, 0, 0, false, kNone, kNone, kLoopForever},
-    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 240, 0, 0, false, kWebpVideo, kNone, kLoopForever},
+    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_FLTP, 0, true, false, kMp4Video, kMp4Audio, kMp4Mux},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_S16, 48000, false, true, kWebmVideo, kWebmAudio, kNone},
+    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, 240, AV_SAMPLE_FMT_S16, 0, false, true, kMkvVideo, kNone, kNone},
+    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 50, 0, 0, false, true, kNone, kNone, kLoopForever},
+    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 240, 0, 0, false, false, kWebpVideo, kNone, kLoopForever},
 };
 const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
 
 const VIDKIND *VIDKIND_find(const char *path) {
     if (!path) return nullptr;
+    if (std::strcmp(path, "-") == 0) path = "-.mkv";
     const char *dot = std::strrchr(path, '.');
     const char *slash = std::strrchr(path, '/');
     const char *name = slash ? slash + 1 : path;

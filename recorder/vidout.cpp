@@ -27,7 +27,7 @@ struct VIDOUT {
     int64_t fadeFrames, fadeSamples;
     std::vector<uint8_t> faded;   // the shown bitmap at a fading frame's level
     int16_t quieter[4096];        // a stretch of fading sound
-    std::string error;
+    int32_t sampleRate;
 };
 
 // The bitmap of video frame `index`: the shown one, darkened in the fade.
@@ -41,6 +41,10 @@ const uint8_t *pictureOf(VIDOUT *v, int64_t index) {
     for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((in[i] * level + 32768) >> 16);
     return out;
 }
+
+// The frames of a run cut at `millis`: those whose time is before it, and at
+// least one, so that the file always opens.
+int64_t cutFrames(int64_t millis, int32_t fps) { return std::max<int64_t>(1, (millis * fps + 999) / 1000); }
 
 // Writes the video frames whose time is before `untilFrame`.
 bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
@@ -76,6 +80,7 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     }
     v->path = ask.videoPath;
     v->fps = ask.fps;
+    v->sampleRate = ask.sampleRate;
     v->shown.assign(static_cast<size_t>(ask.width) * ask.height * 3, 0);
     v->frameCap = INT64_MAX;
     v->sampleCap = INT64_MAX;
@@ -132,10 +137,21 @@ void fail(void **out) {
     *out = nullptr;
 }
 
-// The last present shows until the end: with --seconds the video covers
-// exactly the time asked, otherwise it ends within a frame after the end.
-bool finish(void **out, int64_t millis) {
+int64_t cutSample(const void *out, int64_t millis) {
+    const VIDOUT *v = static_cast<const VIDOUT *>(out);
+    return std::min(v->frameCap, cutFrames(millis, v->fps)) * v->sampleRate / v->fps;
+}
+
+// The last present shows until the end: with --seconds or a cut the video
+// covers exactly the time asked, picture and sound, otherwise it ends within
+// a frame after the end.
+bool finish(void **out, int64_t millis, bool cut) {
     VIDOUT *v = static_cast<VIDOUT *>(*out);
+    if (cut) {
+        v->frameCap = std::min(v->frameCap, cutFrames(millis, v->fps));
+        v->sampleCap = v->frameCap * v->sampleRate / v->fps;
+        v->fadeFrames = v->fadeSamples = 0;  // an interrupted clip ends as it was, without a fade
+    }
     if (!framesUpTo(v, millis * v->fps / 1000 + 1) || !VIDREC_finish(v->video)) return false;
     fail(out);
     return true;
@@ -148,4 +164,4 @@ std::string error(const void *out) {
 
 }  // namespace
 
-const RECOUT VIDOUT_output = {"video", wanted, open, frame, samples, finish, error, fail};
+const RECOUT VIDOUT_output = {"video", wanted, open, frame, samples, finish, cutSample, error, fail};

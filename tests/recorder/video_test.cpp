@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -303,6 +304,35 @@ TEST(Video, SharedFilesKeepThePicturesColours) {
                 }
             const double psnr = 10.0 * std::log10(255.0 * 255.0 * w * h / std::max(squares, 1.0));
             EXPECT_GT(psnr, 35.0) << "channel at bit " << shift;
+        }
+    }
+}
+
+// A recording stopped by Ctrl-C: the file is under its name and opens, its
+// picture covers the virtual time the line names, frame for frame at 30 per
+// second, and its sound ends with it (the lossless file: sample for sample).
+TEST(Video, StoppedRecordingsKeepAPlayableFile) {
+    for (const char *name : {"stopped.mkv", "stopped.mp4", "stopped.webm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = RECORD_tempName(name);
+        std::string errors;
+        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, SIGINT, 1500, -1, &errors), 130);
+        EXPECT_EQ(RECORD_lines(errors), 1) << errors;
+        int frame = 0;
+        long long seconds = 0, millis = 0;
+        ASSERT_EQ(std::sscanf(errors.c_str(), "plovdemo-capture: stopped by SIGINT at frame %d, %lld.%lld s virtual",
+                              &frame, &seconds, &millis), 3) << errors;
+        const int64_t frames = ((seconds * 1000 + millis) * 30 + 999) / 1000;
+        EXPECT_FALSE(RECORD_exists(path + ".part"));
+        const Decoded got = readVideo(path, std::string(name).find(".mkv") != std::string::npos);
+        std::remove(path.c_str());
+        ASSERT_TRUE(got.opened);
+        EXPECT_GT(frames, 30);
+        EXPECT_EQ(got.videoPackets, frames);
+        EXPECT_NEAR(got.videoEnd - got.videoStart, static_cast<double>(frames) / 30, 0.002);
+        EXPECT_NEAR(got.audioEnd, got.videoEnd, 1.0 / 30);
+        if (!got.samples.empty()) {
+            EXPECT_EQ(static_cast<int64_t>(got.samples.size()), frames * 44100 / 30);
         }
     }
 }
