@@ -60,7 +60,7 @@ const char kHelp[] =
     "                      viewer of the window would see it: presents with no time\n"
     "                      between them (start-up, fades, skipped frames) are not all\n"
     "                      in the video. --png-dir keeps every present instead.\n"
-    "                      A .gif takes at most 50 (its delays are hundredths of a second)\n"
+    "                      A .gif takes at most 50 (GIF delays count in 1/100 s).\n"
     "  --scale N           with --video: every pixel becomes an NxN block, 1..8\n"
     "                      (default 1 for .mkv and .gif, 2 for .webp, 4 for .mp4 and\n"
     "                      .webm: 1024x1024)\n"
