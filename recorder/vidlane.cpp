@@ -13,14 +13,19 @@ extern "C" {
 
 namespace {
 
-// One encoder with its own frame, packets and thread.
-struct Lane {
-    AVCodecContext *codec = nullptr;
+// One frame of a lane and what became of it.
+struct Slot {
     AVFrame *frame = nullptr;
     std::vector<AVPacket *> packets;  // the encoded frame, not yet taken
-    bool     queued = false;          // a frame was handed over and not yet taken
-    bool     busy = false;            // a frame is queued or in encoding
-    int      result = 0;              // last encoding's error code
+    bool     queued = false;          // handed over, not yet encoded
+    int      result = 0;              // its encoding's error code
+};
+
+// One encoder with its frames and thread; it encodes its slots in turn.
+struct Lane {
+    AVCodecContext *codec = nullptr;
+    Slot     slots[VIDLANES_slots];
+    int32_t  next = 0;                // the slot it encodes next
     std::thread worker;
 };
 
@@ -35,15 +40,15 @@ struct VIDLANES {
 
 namespace {
 
-// A lane's thread: encodes its frame whenever one is handed over.
+// A lane's thread: encodes each slot once it is handed over, in slot order.
 void runLane(VIDLANES *all, Lane *lane) {
     std::unique_lock<std::mutex> hold(all->lock);
     for (;;) {
-        all->changed.wait(hold, [&] { return all->stopping || lane->queued; });
-        if (!lane->queued) return;
-        lane->queued = false;
+        Slot &slot = lane->slots[lane->next];
+        all->changed.wait(hold, [&] { return all->stopping || slot.queued; });
+        if (!slot.queued) return;
         hold.unlock();
-        int code = avcodec_send_frame(lane->codec, lane->frame);
+        int code = avcodec_send_frame(lane->codec, slot.frame);
         std::vector<AVPacket *> packets;
         while (code >= 0) {
             AVPacket *packet = av_packet_alloc();
@@ -54,11 +59,17 @@ void runLane(VIDLANES *all, Lane *lane) {
         }
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) code = 0;
         hold.lock();
-        lane->packets = std::move(packets);
-        lane->result = code;
-        lane->busy = false;
+        slot.packets = std::move(packets);
+        slot.result = code;
+        slot.queued = false;
+        lane->next = (lane->next + 1) % VIDLANES_slots;
         all->changed.notify_all();
     }
+}
+
+Slot &slotOf(VIDLANES *lanes, int64_t index) {
+    const int64_t count = static_cast<int64_t>(lanes->lanes.size());
+    return lanes->lanes[static_cast<size_t>(index % count)].slots[(index / count) % VIDLANES_slots];
 }
 
 }  // namespace
@@ -71,13 +82,15 @@ VIDLANES *VIDLANES_new(AVCodecContext **codecs, int32_t count) {
         if (!ok) { avcodec_free_context(&codecs[i]); continue; }
         Lane &lane = all->lanes[static_cast<size_t>(i)];
         lane.codec = codecs[i];
-        lane.frame = av_frame_alloc();
-        ok = lane.frame != nullptr;
-        if (ok) {
-            lane.frame->format = lane.codec->pix_fmt;
-            lane.frame->width = lane.codec->width;
-            lane.frame->height = lane.codec->height;
-            ok = av_frame_get_buffer(lane.frame, 0) >= 0;
+        for (Slot &slot : lane.slots) {
+            slot.frame = ok ? av_frame_alloc() : nullptr;
+            ok = slot.frame != nullptr;
+            if (ok) {
+                slot.frame->format = lane.codec->pix_fmt;
+                slot.frame->width = lane.codec->width;
+                slot.frame->height = lane.codec->height;
+                ok = av_frame_get_buffer(slot.frame, 0) >= 0;
+            }
         }
     }
     if (!ok) {
@@ -98,28 +111,30 @@ void VIDLANES_delete(VIDLANES **lanes) {
     all->changed.notify_all();
     for (Lane &lane : all->lanes) {
         if (lane.worker.joinable()) lane.worker.join();
-        for (AVPacket *&packet : lane.packets) av_packet_free(&packet);
+        for (Slot &slot : lane.slots) {
+            for (AVPacket *&packet : slot.packets) av_packet_free(&packet);
+            av_frame_free(&slot.frame);
+        }
         avcodec_free_context(&lane.codec);
-        av_frame_free(&lane.frame);
     }
     delete all;
     *lanes = nullptr;
 }
 
 AVFrame *VIDLANES_frameFor(VIDLANES *lanes, int64_t index, std::vector<AVPacket *> *done, int *result) {
-    Lane &lane = lanes->lanes[static_cast<size_t>(index % static_cast<int64_t>(lanes->lanes.size()))];
+    Slot &slot = slotOf(lanes, index);
     {
         std::unique_lock<std::mutex> hold(lanes->lock);
-        lanes->changed.wait(hold, [&lane] { return !lane.busy; });
-        *done = std::move(lane.packets);
-        lane.packets.clear();
-        *result = lane.result;
-        lane.result = 0;
+        lanes->changed.wait(hold, [&slot] { return !slot.queued; });
+        *done = std::move(slot.packets);
+        slot.packets.clear();
+        *result = slot.result;
+        slot.result = 0;
     }
     if (*result < 0) return nullptr;
-    // The encoder may still hold the last frame's picture: a fresh buffer
+    // The encoder may still hold the slot's last picture: a fresh buffer
     // then, without copying a picture that is about to be overwritten.
-    AVFrame *f = lane.frame;
+    AVFrame *f = slot.frame;
     if (!av_frame_is_writable(f)) {
         const int32_t format = f->format, width = f->width, height = f->height;
         av_frame_unref(f);
@@ -132,12 +147,11 @@ AVFrame *VIDLANES_frameFor(VIDLANES *lanes, int64_t index, std::vector<AVPacket 
 }
 
 void VIDLANES_encode(VIDLANES *lanes, int64_t index) {
-    Lane &lane = lanes->lanes[static_cast<size_t>(index % static_cast<int64_t>(lanes->lanes.size()))];
+    Slot &slot = slotOf(lanes, index);
     {
         std::lock_guard<std::mutex> hold(lanes->lock);
-        lane.frame->pts = index;
-        lane.queued = true;
-        lane.busy = true;
+        slot.frame->pts = index;
+        slot.queued = true;
     }
     lanes->changed.notify_all();
 }

@@ -383,7 +383,7 @@ bool VIDREC_addFrame(VIDREC *video, const uint8_t *bits) {
         f->pts = video->videoFrames++;
         return encode(video, video->videoCodec, video->videoStream, f);
     }
-    // The lane last used count frames ago: its packets go first.
+    // The slot filled VIDLANES_slots * count frames ago: its packets go first.
     AVFrame *f = drainLane(video, video->videoFrames);
     if (!f) return false;
     const VIDPIX_PLANES planes{{f->data[0], nullptr, nullptr}, {f->linesize[0], 0, 0}};
@@ -401,8 +401,9 @@ bool VIDREC_addSamples(VIDREC *video, const int16_t *samples, int32_t count) {
 bool VIDREC_finish(VIDREC *video) {
     if (!video || !video->headerWritten || video->finished) return false;
     bool ok = true;
-    // The lanes in the order of their frames, oldest first.
-    for (int64_t i = 0; i < VIDLANES_count(video->lanes) && ok; ++i) ok = drainLane(video, video->videoFrames + i) != nullptr;
+    // The frames still in the lanes, oldest first.
+    const int64_t inFlight = static_cast<int64_t>(VIDLANES_count(video->lanes)) * VIDLANES_slots;
+    for (int64_t i = 0; i < inFlight && ok; ++i) ok = drainLane(video, video->videoFrames + i) != nullptr;
     if (video->gif && !VIDGIF_replay(video->gif, encodeGifFrame, video)) {
         if (!video->error[0]) setError(video, VIDGIF_error(video->gif), 0);
         ok = false;

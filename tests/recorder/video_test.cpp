@@ -312,11 +312,15 @@ TEST(Video, SharedFilesKeepThePicturesColours) {
 // picture covers the virtual time the line names, frame for frame at 30 per
 // second, and its sound ends with it (the lossless file: sample for sample).
 TEST(Video, StoppedRecordingsKeepAPlayableFile) {
-    for (const char *name : {"stopped.mkv", "stopped.mp4", "stopped.webm"}) {
+    struct Case { const char *name; int32_t waitMillis; };
+    // VP9's good mode records at about half of real time: the .webm gets longer.
+    const Case kCases[] = {{"stopped.mkv", 1500}, {"stopped.mp4", 1500}, {"stopped.webm", 5000}};
+    for (const Case &c : kCases) {
+        const char *name = c.name;
         SCOPED_TRACE(name);
         const std::string path = RECORD_tempName(name);
         std::string errors;
-        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, SIGINT, 1500, -1, &errors), 130);
+        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, SIGINT, c.waitMillis, -1, &errors), 130);
         EXPECT_EQ(RECORD_lines(errors), 1) << errors;
         int frame = 0;
         long long seconds = 0, millis = 0;
