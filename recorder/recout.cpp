@@ -10,7 +10,6 @@
 #include "recorder/vidout.h"
 #endif
 
-
 namespace {
 
 // Every output the recorder knows; a run opens those its command line asks for.
