@@ -26,14 +26,45 @@ Slot slots[kSlots];
 // One key per file whatever the spelling: the device and inode of what
 // exists, else the folder's real path and the name.
 std::string keyOf(const std::string &name) {
-    if (name == "-") return "-";
     struct stat info{};
-    if (stat(name.c_str(), &info) == 0) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    const bool found = name == "-" ? fstat(STDOUT_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    if (found) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (name == "-") return "-";
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
     char real[PATH_MAX];
     if (!realpath(folder.c_str(), real)) return name;
     return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+bool inDevOrProc(const std::string &name) {
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real)) return false;
+    for (const char *top : {"/dev", "/proc"}) {
+        const size_t n = std::strlen(top);
+        if (std::strncmp(real, top, n) == 0 && (real[n] == '\0' || real[n] == '/')) return true;
+    }
+    return false;
+}
+
+// Whether the name, or a link on the way from it to its file, is in /dev or
+// /proc: /dev/stdout leads to /proc/self/fd/1 and from there to whatever
+// standard output is, even a regular file.
+bool throughDevOrProc(std::string name) {
+    for (int32_t hop = 0; hop < 40; ++hop) {
+        if (inDevOrProc(name)) return true;
+        struct stat info{};
+        char target[PATH_MAX];
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        const size_t slash = name.rfind('/');
+        name = target[0] == '/' || slash == std::string::npos ? std::string(target) : name.substr(0, slash + 1) + target;
+    }
+    return false;
 }
 
 }  // namespace
@@ -44,13 +75,11 @@ RECPATH RECPATH_of(const std::string &name) {
         path.where = RECPATH_STDOUT;
         return path;
     }
-    // A device, a FIFO, or a link into /proc (as /dev/stdout is) is written
-    // where it is; renaming over it would replace it.
+    // A device, a FIFO, or a name in /dev or /proc (as /dev/stdout is) is
+    // written where it is; renaming over it would replace it.
     struct stat info{};
-    char real[PATH_MAX];
     const bool exists = stat(name.c_str(), &info) == 0;
-    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) ||
-        (exists && realpath(name.c_str(), real) && std::strncmp(real, "/proc/", 6) == 0)) {
+    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name))) {
         path.where = RECPATH_IN_PLACE;
         return path;
     }
