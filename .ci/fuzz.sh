@@ -9,8 +9,8 @@ for fuzzer in $(find build/fuzz -type f -name 'fuzz_*' -perm -u+x | sort); do
   name=$(basename "$fuzzer")
   corpus="build/fuzz/corpus/$name"
   mkdir -p "$corpus"
-  seeds="tests/fuzz-seeds/$name"
-  [ -d "$seeds" ] || seeds=""
+  seeds=()
+  [ -d "tests/fuzz-seeds/$name" ] && seeds=("tests/fuzz-seeds/$name")
   echo "fuzzing $name for 60 s"
-  "$fuzzer" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 "$corpus" $seeds
+  "$fuzzer" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 "$corpus" "${seeds[@]}"
 done

@@ -12,7 +12,7 @@ bash tools/hashrun.sh build/release/demo/plovdemo-capture >build/plain/hashes-no
 bash tools/hashrun.sh build/plain/demo/plovdemo-capture >build/plain/hashes-plain.txt
 if ! cmp -s build/plain/hashes-normal.txt build/plain/hashes-plain.txt; then
   echo "plain: the plain build's frames or sound differ from the normal build's (normal <, plain >):" >&2
-  diff build/plain/hashes-normal.txt build/plain/hashes-plain.txt | head -n 20 >&2
+  diff build/plain/hashes-normal.txt build/plain/hashes-plain.txt | head -n 20 >&2 || true
   exit 1
 fi
 echo "plain: $(wc -l <build/plain/hashes-plain.txt) frame and sound hashes equal the normal build's"

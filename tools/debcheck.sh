@@ -15,12 +15,14 @@ root="${1:-$(mktemp -d)}"
 
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/plovdemo_*.deb | head -n 1)
+deb=""
+for f in "$build"/plovdemo_*.deb; do
+  [ -z "$deb" ] || [ "$f" -nt "$deb" ] && deb=$f  # the newest
+done
 echo "package: $deb"
 
 if [ ! -f "$root/etc/debian_version" ]; then
-  echo "making a Debian 12 root in $root"
-  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$root.debootstrap.log"
+  bash tools/debroot.sh "$root"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/plovdemo.deb"

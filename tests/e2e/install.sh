@@ -34,9 +34,9 @@ PY
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
 fi
 for page in $(cd "$prefix" && find share/man -type f); do
-    head -n 1 "$prefix/$page" | grep -q '^\.TH ' || fail "$page is not a manual page"
+    grep -q '^\.TH ' <<<"$(head -n 1 "$prefix/$page")" || fail "$page is not a manual page"
     warnings=$(groff -man -ww -z -Tutf8 "$prefix/$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
-"$prefix/bin/plovdemo" --version | grep -q '^plovdemo ' || fail "the installed plovdemo does not run"
+grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the installed plovdemo does not run"
 echo "ok: $(echo "$got" | wc -l) files installed"
