@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# By hand (needs root, debootstrap and the network; takes minutes): builds the
+# By hand (needs root and the network; takes minutes): builds the
 # Debian package and installs it into a fresh Debian 12 root with apt-get,
 # which pulls in the dependencies the package declares, then runs both
 # programs there.
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${PLOVDEMO_BUILD:-build/release}"
 [ "$(id -u)" -eq 0 ] || { echo "debcheck: run as root (it uses chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "debcheck: as root run: apt-get install debootstrap" >&2; exit 1; }
+bash tools/deps.sh package
 root="${1:-$(mktemp -d)}"
 
 cmake --build "$build" -j "$(nproc)"
