@@ -93,15 +93,4 @@ if [ -z "$capture" ]; then
 fi
 
 qemu="$(sed -n 's/^PLOVDEMO_QEMU:FILEPATH=//p' "$build/CMakeCache.txt")"
-mine=$(mktemp)
-theirs=$(mktemp)
-trap 'rm -f "$mine" "$theirs"' EXIT
-bash tools/hashrun.sh "$capture" >"$mine" &
-bash tools/hashrun.sh "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple" >"$theirs"
-wait $!
-if ! cmp -s "$mine" "$theirs"; then
-  echo "cross: $arch records another run than this machine (first differences: this machine <, $arch >)" >&2
-  diff "$mine" "$theirs" | head -n 20 >&2 || true
-  exit 1
-fi
-echo "cross: $arch records the same $(grep -c '^[a-z]* [0-9]' "$mine") frames, sounds and WAV files as this machine"
+bash tools/samehashes.sh "$capture" "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple"
