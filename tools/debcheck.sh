@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # By hand (needs root and the network; takes minutes): builds the
-# Debian package and installs it into a fresh Debian 12 root with apt-get,
-# which pulls in the dependencies the package declares, then runs both
-# programs there.
+# Debian package, checks it against Debian's policy with lintian (any error
+# fails), and installs it into a fresh Debian 12 root with apt-get, which pulls
+# in the dependencies the package declares, then runs both programs there.
 # usage: tools/debcheck.sh [ROOT]   ROOT: an empty folder, or a root made by an
 #                                  earlier run, to skip debootstrap
 # PLOVDEMO_BUILD names the build folder (default build/release).
@@ -20,6 +20,17 @@ for f in "$build"/plovdemo_*.deb; do
   [ -z "$deb" ] || [ "$f" -nt "$deb" ] && deb=$f  # the newest
 done
 echo "package: $deb"
+
+# The default maintainer (PLOVDEMO_DEB_MAINTAINER) is a placeholder at
+# localhost, an address lintian refuses in the Maintainer field and in the
+# changelog's entry: with such an address, and only then, those two errors
+# are expected.
+expected=()
+if [[ $(dpkg-deb -f "$deb" Maintainer) == *@localhost\> ]]; then
+  expected=(--suppress-tags "bogus-mail-host,bogus-mail-host-in-debian-changelog")
+fi
+lintian --fail-on error "${expected[@]}" "$deb"
+echo "lintian: no error in $deb"
 
 if [ ! -f "$root/etc/debian_version" ]; then
   bash tools/debroot.sh "$root"
