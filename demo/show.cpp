@@ -1,9 +1,10 @@
-// show.cpp -- the spine of the show: the main routine and its endless scene
-// loop, the frame skeleton every scene runs, the key commands, the pause and
+// show.cpp -- the spine of the show: the main routine and its endless loop
+// over the scene table, the frame skeleton every scene runs, the key commands, the pause and
 // the fade-out, and the switches the keys change.
 #include "demo/plovdemo.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/random.h"
 #include "demo/fps.h"
@@ -34,13 +35,39 @@ constexpr int32_t  kFadePasses = 32;
 constexpr uint32_t kFadeOutStep = 0x808080;
 }  // namespace
 
+namespace {
+constexpr bool idsFollowTheRows() {
+    for (int32_t i = 0; i < PLOVDEMO_sceneCount; ++i)
+        if (PLOVDEMO_scenes[i].id != i + 1) return false;
+    return true;
+}
+static_assert(idsFollowTheRows(), "a scene's id is its row's index + 1");
+}  // namespace
+
 void PLOVDEMO_main() {
     PLOVDEMO_init();
-    for (;;) {
-        PLOVDEMO_mainScene();
-        if ((RANDOM_next30() & 63) == 0) PLOVDEMO_ballScene();
-        if ((RANDOM_next30() & 127) == 0) PLOVDEMO_logoScene();
-    }
+    for (;;)
+        for (const SCENE &scene : PLOVDEMO_scenes)
+            if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) PLOVDEMO_runScene(&scene);
+}
+
+const SCENE *PLOVDEMO_sceneById(int32_t id) {
+    return id >= 1 && id <= PLOVDEMO_sceneCount ? &PLOVDEMO_scenes[id - 1] : nullptr;
+}
+
+const SCENE *PLOVDEMO_sceneByName(const char *name) {
+    if (!name) return nullptr;
+    for (const SCENE &scene : PLOVDEMO_scenes)
+        if (std::strcmp(scene.name, name) == 0) return &scene;
+    return nullptr;
+}
+
+void PLOVDEMO_runScene(const SCENE *scene) {
+    if (!scene) return;
+    currentScene = scene->id;
+    scene->start();
+    PLOVDEMO_runFrames(PLOVDEMO_firstFrame(*scene), scene->last, scene->frame);
+    if (scene->end) scene->end();
 }
 
 void PLOVDEMO_runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t)) {

@@ -109,18 +109,18 @@ TEST(Sequence, SpaceLeadsToTheRareScenes) {
 TEST(Sequence, ScenesLastTheirFullLengthWithoutKeys) {
     const SHOWRUN_RESULT &run = sequenceRun();
     ASSERT_TRUE(run.complete);
-    struct Length { int32_t fadePresents, frames; };
-    Length kLength[sceneLogo + 1] = {};  // by currentScene
-    kLength[sceneMain] = {32, 3000};
-    kLength[sceneBall] = {0, 750};
-    kLength[sceneLogo] = {32, 501};
+    // The fade-out presents of each scene's start, by currentScene.
+    int32_t fadePresents[PLOVDEMO_sceneIds] = {};
+    fadePresents[sceneMain] = 32;
+    fadePresents[sceneLogo] = 32;
     for (size_t i = 3; i < run.starts.size(); ++i) {
         const SHOWRUN_START &before = run.starts[i - 1], &now = run.starts[i];
         SCOPED_TRACE(i);
-        const auto &length = kLength[before.scene];
-        EXPECT_EQ(now.presents - before.presents, length.fadePresents + length.frames);
-        EXPECT_EQ(now.counted - before.counted, length.frames);
-        EXPECT_EQ(now.millis - before.millis, static_cast<uint32_t>(length.frames * 33));
+        const SCENE *scene = PLOVDEMO_sceneById(before.scene);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(now.presents - before.presents, fadePresents[before.scene] + scene->frames);
+        EXPECT_EQ(now.counted - before.counted, scene->frames);
+        EXPECT_EQ(now.millis - before.millis, static_cast<uint32_t>(scene->frames * 33));
     }
 }
 
