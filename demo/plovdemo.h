@@ -46,6 +46,7 @@ extern uint8_t  glowOn;         // key G
 extern uint8_t  clearMode;      // 0..3, key W
 extern uint32_t clearColor;     // 0x000000 or 0xFFFFFF, key Q
 extern uint8_t  musicOff;       // key 0: scene starts keep the current second looping
+                                // key M mutes the sound output: sound->muted (WINSND_setMuted)
 extern uint8_t  paused;         // key P
 extern uint8_t  skipRequested;  // space; the scene loop clears it
 

@@ -12,6 +12,7 @@
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
+#include "sound/winsnd.h"
 
 int32_t width = WINDPY_clientSize;
 int32_t height = WINDPY_clientSize;
@@ -110,6 +111,7 @@ void PLOVDEMO_handleKey(WINKBD *keyboardRecord) {
     case 'B': blurOn ^= 1; break;
     case 'F': trailsOn ^= 1; break;
     case 'G': glowOn ^= 1; break;
+    case 'M': if (sound) WINSND_setMuted(sound, !sound->muted); break;
     case 'P':
         paused ^= 1;
         PLOVDEMO_pause();
