@@ -141,7 +141,8 @@ void PLOVDEMO_ballFrame(int32_t n);
 void PLOVDEMO_logoFrame(int32_t n);
 void PLOVDEMO_endMainScene();    // frees the sine dots
 
-// A scene of the loop. PLOVDEMO_main runs the rows in order, round and round:
+// A scene of the loop. PLOVDEMO_main runs the rows in order, round and round
+// from firstScene's:
 // a row with odds 0 always runs and draws nothing from the generator; any
 // other runs when RANDOM_next30() & odds is 0, drawn where the loop reaches it.
 struct SCENE {
@@ -171,6 +172,14 @@ const SCENE *PLOVDEMO_sceneByName(const char *name);
 constexpr int32_t PLOVDEMO_firstFrame(const SCENE &scene) { return scene.last + scene.frames - 1; }
 // A scene's run: currentScene, its start, its frames through PLOVDEMO_runFrames, its end.
 void PLOVDEMO_runScene(const SCENE *scene);
+
+// The scene PLOVDEMO_main runs first, after start-up: sceneMain unless a host
+// chose another before the show started. That scene runs whatever its odds,
+// and the loop goes on from the row after it, so any other first scene draws
+// other values from the generator from then on than the show without it.
+extern int32_t firstScene;
+// Sets firstScene; false (and unchanged) for an id with no row.
+bool PLOVDEMO_setFirstScene(int32_t id);
 
 void PLOVDEMO_present();
 void PLOVDEMO_drawRate();

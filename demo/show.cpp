@@ -30,6 +30,7 @@ uint8_t  musicOff = 0;
 uint8_t  paused = 0;
 uint8_t  skipRequested = 0;
 int32_t  currentScene = sceneStartUp;
+int32_t  firstScene = sceneMain;
 
 namespace {
 constexpr int32_t  kFadePasses = 32;
@@ -43,13 +44,26 @@ constexpr bool idsFollowTheRows() {
     return true;
 }
 static_assert(idsFollowTheRows(), "a scene's id is its row's index + 1");
+// Without a chosen first scene the loop is the plain one from its first row.
+static_assert(PLOVDEMO_scenes[0].id == sceneMain && PLOVDEMO_scenes[0].odds == 0);
 }  // namespace
 
 void PLOVDEMO_main() {
     PLOVDEMO_init();
-    for (;;)
-        for (const SCENE &scene : PLOVDEMO_scenes)
-            if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) PLOVDEMO_runScene(&scene);
+    const SCENE *first = PLOVDEMO_sceneById(firstScene);
+    int32_t row = first ? first->id - 1 : 0;
+    PLOVDEMO_runScene(&PLOVDEMO_scenes[row]);
+    for (;;) {
+        row = (row + 1) % PLOVDEMO_sceneCount;
+        const SCENE &scene = PLOVDEMO_scenes[row];
+        if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) PLOVDEMO_runScene(&scene);
+    }
+}
+
+bool PLOVDEMO_setFirstScene(int32_t id) {
+    if (!PLOVDEMO_sceneById(id)) return false;
+    firstScene = id;
+    return true;
 }
 
 const SCENE *PLOVDEMO_sceneById(int32_t id) {

@@ -18,15 +18,18 @@ namespace {
 struct Script {
     const char *name;
     std::vector<std::pair<int32_t, uint32_t>> keys;  // (presented frames, key), as SHOWRUN_OPTIONS
+    int32_t firstScene;                              // as SHOWRUN_OPTIONS
 };
 
 // Space at 208 leads to the ball scene, at 206 to the logo scene
 // (sequence_test.cpp); G, B and 8 draw nothing from the generator.
 const Script kScripts[] = {
-    {"no keys", {}},
-    {"glow, blur, rate", {{120, 'G'}, {140, 'B'}, {160, '8'}}},
-    {"space to the balls", {{208, HOST_KEY_SPACE}}},
-    {"space to the logo", {{206, HOST_KEY_SPACE}}},
+    {"no keys", {}, 0},
+    {"glow, blur, rate", {{120, 'G'}, {140, 'B'}, {160, '8'}}, 0},
+    {"space to the balls", {{208, HOST_KEY_SPACE}}, 0},
+    {"space to the logo", {{206, HOST_KEY_SPACE}}, 0},
+    {"balls first", {}, sceneBall},
+    {"logo first", {}, sceneLogo},
 };
 
 struct Pinned {
@@ -55,6 +58,14 @@ constexpr Pinned kPinned[] = {
     {3, sceneLogo, 241, 0x23ee326974d8ccc8},
     {3, sceneLogo, 500, 0x232f4feda221f0bf},
     {3, sceneLogo, 740, 0xc9def2ed47b5920b},      // its last
+    {4, sceneStartUp, 97, 0x2f5bbe2ed841c06d},    // start-up as always
+    {4, sceneBall, 98, 0xa0647adf74c6a987},       // the first ball frame, right after start-up
+    {4, sceneBall, 847, 0x6170249702d1f3bd},      // its last
+    {4, sceneMain, 880, 0xc126d53a968b7401},      // then the loop goes on: the main scene's first
+    {5, sceneStartUp, 97, 0x2f5bbe2ed841c06d},
+    {5, sceneLogo, 130, 0x9baf2fe7af535cef},      // the first logo frame, after its fade: as at 240 above
+    {5, sceneLogo, 630, 0x27383286af53ca32},      // its last
+    {5, sceneMain, 663, 0x691f5fa50dadb0ad},      // the main scene's first
 };
 
 // The scene that was running when a frame was presented: that of the last
@@ -71,6 +82,7 @@ TEST(SceneFrames, PinnedHashesOfEachScene) {
         SCOPED_TRACE(kScripts[script].name);
         SHOWRUN_OPTIONS options;
         options.keys = kScripts[script].keys;
+        options.firstScene = kScripts[script].firstScene;
         options.hashFrames = true;
         for (const Pinned &p : kPinned)
             if (p.script == script && p.frame > options.stopAfter) options.stopAfter = p.frame;

@@ -280,3 +280,13 @@ TEST(SceneTable, RowsHoldTheLoopsOrderOddsAndLengths) {
     EXPECT_EQ(PLOVDEMO_sceneByName(nullptr), nullptr);
 }
 
+TEST(SceneTable, FirstSceneTakesOnlyTheIdsOfRows) {
+    EXPECT_EQ(firstScene, sceneMain);  // the show's own start
+    EXPECT_FALSE(PLOVDEMO_setFirstScene(sceneStartUp));
+    EXPECT_FALSE(PLOVDEMO_setFirstScene(PLOVDEMO_sceneIds));
+    EXPECT_EQ(firstScene, sceneMain);
+    EXPECT_TRUE(PLOVDEMO_setFirstScene(sceneLogo));
+    EXPECT_EQ(firstScene, sceneLogo);
+    EXPECT_TRUE(PLOVDEMO_setFirstScene(sceneMain));
+}
+
