@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "demo/plovdemo.h"
-#include "demo/pngrec.h"
-#include "demo/soundrec.h"
-#include "demo/wavrec.h"
+#include "recorder/pngrec.h"
+#include "recorder/soundrec.h"
+#include "recorder/wavrec.h"
 #include "platform/headless.h"
 #include "platform/windpy.h"
 #include "platform/host.h"
 #include "platform/winmain.h"
 #ifdef PLOVDEMO_VIDEO
-#include "demo/vidrec.h"
+#include "recorder/vidrec.h"
 #endif
 
 namespace {

@@ -1,5 +1,5 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
-#include "demo/pngrec.h"
+#include "recorder/pngrec.h"
 
 #include <png.h>
 #include <sys/stat.h>

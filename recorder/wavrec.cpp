@@ -1,5 +1,5 @@
 // wavrec.cpp -- streamed WAV output.
-#include "demo/wavrec.h"
+#include "recorder/wavrec.h"
 
 #include <cerrno>
 #include <cstring>
