@@ -1,10 +1,11 @@
 // capopt.cpp -- plovdemo-capture's command line.
 #include "recorder/capopt.h"
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 #include "platform/host.h"
 #ifdef PLOVDEMO_VIDEO
@@ -22,6 +23,7 @@ const char kHelp[] =
     "Runs the show on the headless host (virtual clock, no window, no sound card)\n"
     "and records what it shows and plays. Frames are counted in presents: the\n"
     "start-up picture is frame 1, each tone of the bank adds one, each fade 32.\n"
+    "A value follows its option as the next word or after '=' (--fps 30, --fps=30).\n"
     "\n"
     "  --frames N          stop after N presented frames (default 300)\n"
     "  --seconds S         stop once S virtual seconds have passed (S may have a fraction)\n"
@@ -62,6 +64,7 @@ const char kHelp[] =
     "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
     "                      bitmap, blue first, and of the 16-bit little-endian samples\n"
     "  --quiet             no progress line on standard error\n"
+    "  --version           the version, then exit\n"
     "  --help              this text\n"
     "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
@@ -151,46 +154,101 @@ void parsePointer(CAPOPT *o, const std::string &list) {
     }
 }
 
+// What each option does with its value ("" for an option without one).
+struct Parsing {
+    CAPOPT *o;
+    bool framesGiven, fpsGiven;
+};
+typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
+
+struct Option {
+    const char *name;  // without the leading "--"
+    bool valued;
+    TAKE take;
+};
+
+// Every option, one row each: a new option is a row and its handler.
+const Option kOptions[] = {
+    {"frames", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->frameLimit = intOption(n, v, 1, INT32_MAX);
+         p->framesGiven = true;
+     }},
+    {"seconds", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.millisLimit = parseSeconds(n, v);
+         p->o->ask.secondsGiven = true;
+     }},
+    {"keys", true, [](Parsing *p, const char *, const std::string &v) { parseKeys(p->o, v); }},
+    {"pointer", true, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
+    {"close", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->closes.push_back(intOption(n, v, 0, INT32_MAX));
+     }},
+    {"png-dir", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.pngDir = v; }},
+    {"every", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.every = intOption(n, v, 1, INT32_MAX);
+     }},
+    {"frame-list", true, [](Parsing *p, const char *n, const std::string &v) {
+         for (const std::string &frame : split(v, ',')) p->o->ask.frameList.insert(intOption(n, frame, 1, INT32_MAX));
+     }},
+    {"wav", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.wavPath = v; }},
+    {"frame-hashes", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.hashPath = v; }},
+    {"video", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.videoPath = v; }},
+    {"fps", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.fps = intOption(n, v, 1, kMaxFps);
+         p->fpsGiven = true;
+     }},
+    {"scale", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.scale = intOption(n, v, 1, kMaxScale);
+     }},
+    {"quiet", false, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
+    {"version", false, [](Parsing *, const char *, const std::string &) {
+         std::puts("plovdemo-capture " PLOVDEMO_VERSION);
+         std::exit(0);
+     }},
+    {"help", false, [](Parsing *, const char *, const std::string &) {
+         std::fputs(kHelp, stdout);
+         std::exit(0);
+     }},
+};
+constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
+constexpr int kFirstCode = 256;  // getopt_long's code for row i is kFirstCode + i
+
 }  // namespace
 
 void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     *o = CAPOPT{};
     RECOUT_ASK &ask = o->ask;
-    ask.width = ask.height = 0;
     ask.every = 1;
     ask.fps = 30;
     o->frameLimit = 300;
-    bool framesGiven = false;
-    bool fpsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
+    Parsing parsing{o, false, false};
+    struct option longs[kCount + 1] = {};
+    for (int i = 0; i < kCount; ++i)
+        longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
+    // "+": options end at the first word that is none, which is then refused;
+    // ":": a missing value comes back as ':' rather than a message of getopt's own.
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int at = optind;
+        const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
+        if (code == -1) break;
+        const int row = code - kFirstCode;
+        const std::string word = at < argc ? argv[at] : "";
+        if (code == 'h') {
             std::fputs(kHelp, stdout);
             std::exit(0);
         }
-        if (option == "--quiet") { o->quiet = true; continue; }
-        static const std::set<std::string> kValued = {"--frames", "--seconds", "--keys", "--pointer", "--close",
-                                                      "--png-dir", "--every", "--frame-list", "--wav",
-                                                      "--frame-hashes", "--video", "--fps", "--scale"};
-        if (kValued.count(option) == 0) badOption("unknown option '" + option + "'");
-        if (i + 1 >= argc) badOption("missing value for " + option);
-        const std::string value = argv[++i];
-        if (option == "--frames") { o->frameLimit = intOption(option, value, 1, INT32_MAX); framesGiven = true; }
-        else if (option == "--seconds") { ask.millisLimit = parseSeconds(option, value); ask.secondsGiven = true; }
-        else if (option == "--keys") parseKeys(o, value);
-        else if (option == "--pointer") parsePointer(o, value);
-        else if (option == "--close") o->closes.push_back(intOption(option, value, 0, INT32_MAX));
-        else if (option == "--png-dir") ask.pngDir = value;
-        else if (option == "--every") ask.every = intOption(option, value, 1, INT32_MAX);
-        else if (option == "--frame-list") {
-            for (const std::string &frame : split(value, ',')) ask.frameList.insert(intOption(option, frame, 1, INT32_MAX));
+        if (code == ':' && optopt >= kFirstCode) badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
+        else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
+        else {
+            // Only whole names: getopt_long would take "--fr" for "--frames".
+            const std::string name = std::string("--") + kOptions[row].name;
+            if (word.compare(0, word.find('='), name) != 0) badOption("unknown option '" + word + "'");
+            kOptions[row].take(&parsing, name.c_str(), optarg ? optarg : "");
         }
-        else if (option == "--frame-hashes") ask.hashPath = value;
-        else if (option == "--video") ask.videoPath = value;
-        else if (option == "--fps") { ask.fps = intOption(option, value, 1, kMaxFps); fpsGiven = true; }
-        else if (option == "--scale") ask.scale = intOption(option, value, 1, kMaxScale);
-        else ask.wavPath = value;
     }
+    if (optind < argc) badOption(std::string("unknown option '") + argv[optind] + "'");
+    const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
     if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
     if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");
 #ifdef PLOVDEMO_VIDEO

@@ -114,6 +114,10 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --keys @x:SPACE", 2, wav},
         {"--wav " + wav + " --seconds 1000000", 2, wav},  // longer than a WAV can hold
         {"--wav " + wav + " --fps 30", 2, wav},           // --fps without --video
+        {"--wav " + wav + " --fr 40", 2, wav},            // only whole option names
+        {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
+        {"--wav " + wav + " --frames 40 extra", 2, wav},  // no word that is not an option
+        {"--frames 40 --wav", 2, wav},                    // a value missing at the end
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
@@ -121,6 +125,28 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         EXPECT_FALSE(RECORD_exists(c.output));
         EXPECT_FALSE(RECORD_exists(c.output + ".part"));
     }
+}
+
+// Values after '=' are the same as values in the next word, and --version
+// says what --help would not.
+TEST(Record, ValuesAfterAnEqualsSignAndTheVersion) {
+    const std::string spaced = RECORD_tempName("spaced.txt");
+    const std::string joined = RECORD_tempName("joined.txt");
+    ASSERT_EQ(RECORD_capture("--frames 40 --keys 20:G --frame-hashes " + spaced), 0);
+    ASSERT_EQ(RECORD_capture("--frames=40 --keys=20:G --frame-hashes=" + joined), 0);
+    const std::string want = readAll(spaced);
+    EXPECT_NE(want.find("\n40 "), std::string::npos);
+    EXPECT_EQ(readAll(joined), want);
+    std::remove(spaced.c_str());
+    std::remove(joined.c_str());
+
+    FILE *pipe = popen((std::string(PLOVDEMO_CAPTURE) + " --version").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[80] = "";
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_TRUE(read);
+    EXPECT_STREQ(line, "plovdemo-capture " PLOVDEMO_VERSION "\n");
 }
 
 // A paused show presents nothing, but its time goes on: keys by time end the

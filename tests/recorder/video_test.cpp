@@ -241,7 +241,7 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
     };
     const Case kCases[] = {
         {"share.mp4", "", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 1024, 30, AV_PIX_FMT_YUV420P},  // the defaults
-        {"share.webm", "--fps 60 --scale 2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
+        {"share.webm", "--fps=60 --scale=2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
         {"SHARE.MP4", "--fps 24 --scale 3", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 768, 24, AV_PIX_FMT_YUV420P},  // odd scale
         {"exact.mkv", "--fps 240 --scale 2", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 512, 240, AV_PIX_FMT_0RGB32},
     };
