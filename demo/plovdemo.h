@@ -180,6 +180,9 @@ void PLOVDEMO_runScene(const SCENE *scene);
 extern int32_t firstScene;
 // Sets firstScene; false (and unchanged) for an id with no row.
 bool PLOVDEMO_setFirstScene(int32_t id);
+// The rows' names in order, joined by '|' ("main|ball|logo"), for a command
+// line's messages; static.
+const char *PLOVDEMO_sceneNames();
 
 void PLOVDEMO_present();
 void PLOVDEMO_drawRate();

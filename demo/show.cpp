@@ -60,6 +60,16 @@ void PLOVDEMO_main() {
     }
 }
 
+const char *PLOVDEMO_sceneNames() {
+    static char names[PLOVDEMO_sceneCount * 16] = "";
+    if (names[0] == 0)
+        for (const SCENE &scene : PLOVDEMO_scenes) {
+            if (names[0] != 0) std::strncat(names, "|", sizeof names - std::strlen(names) - 1);
+            std::strncat(names, scene.name, sizeof names - std::strlen(names) - 1);
+        }
+    return names;
+}
+
 bool PLOVDEMO_setFirstScene(int32_t id) {
     if (!PLOVDEMO_sceneById(id)) return false;
     firstScene = id;

@@ -3,8 +3,11 @@
 // of the generator, presents other frames from its first one on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,5 +103,42 @@ TEST(SceneFrames, PinnedHashesOfEachScene) {
         }
     }
 }
+
+#ifdef PLOVDEMO_CAPTURE
+// The recorder's --scene starts the show as PLOVDEMO_setFirstScene does: its
+// frames are the pinned ones of the runs above that start with a chosen
+// scene, whose first frames are that scene's own.
+TEST(SceneFrames, RecorderSceneOptionGivesThePinnedFrames) {
+    for (int32_t script = 0; script < static_cast<int32_t>(std::size(kScripts)); ++script) {
+        const Script &s = kScripts[script];
+        if (s.firstScene == 0) continue;
+        ASSERT_TRUE(s.keys.empty());
+        const char *name = PLOVDEMO_sceneById(s.firstScene)->name;
+        SCOPED_TRACE(name);
+        int32_t frames = 0;
+        for (const Pinned &p : kPinned)
+            if (p.script == script && p.frame > frames) frames = p.frame;
+        const std::string path = testing::TempDir() + "plovdemo-scene-" + name + "-" + std::to_string(getpid());
+        const std::string command = std::string(PLOVDEMO_CAPTURE) + " --quiet --scene " + name + " --frames " +
+                                    std::to_string(frames) + " --frame-hashes " + path;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<uint64_t> hashes;
+        if (FILE *file = std::fopen(path.c_str(), "r")) {
+            int32_t frame = 0;
+            uint64_t hash = 0;
+            while (std::fscanf(file, "%d %" SCNx64, &frame, &hash) == 2 && frame == static_cast<int32_t>(hashes.size()) + 1)
+                hashes.push_back(hash);
+            std::fclose(file);
+        }
+        std::remove(path.c_str());
+        ASSERT_EQ(hashes.size(), static_cast<size_t>(frames));
+        for (const Pinned &p : kPinned) {
+            if (p.script == script) {
+                EXPECT_EQ(hashes[static_cast<size_t>(p.frame - 1)], p.hash) << "frame " << p.frame;
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace

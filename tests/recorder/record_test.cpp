@@ -118,6 +118,8 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
         {"--wav " + wav + " --frames 40 extra", 2, wav},  // no word that is not an option
         {"--frames 40 --wav", 2, wav},                    // a value missing at the end
+        {"--wav " + wav + " --scene Logo", 2, wav},       // scene names are lower case
+        {"--wav " + wav + " --scene", 2, wav},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
