@@ -142,9 +142,9 @@ void PLOVDEMO_logoFrame(int32_t n);
 void PLOVDEMO_endMainScene();    // frees the sine dots
 
 // A scene of the loop. PLOVDEMO_main runs the rows in order, round and round
-// from firstScene's:
-// a row with odds 0 always runs and draws nothing from the generator; any
-// other runs when RANDOM_next30() & odds is 0, drawn where the loop reaches it.
+// from firstScene's: a row with odds 0 always runs and draws nothing from the
+// generator; any other runs when RANDOM_next30() & odds is 0, drawn where the
+// loop reaches it. A new scene is its file, an id above and a row here.
 struct SCENE {
     int32_t     id;          // currentScene while it runs: its row's index + 1
     const char *name;        // lower-case word for command lines and the page

@@ -35,9 +35,7 @@ int32_t  firstScene = sceneMain;
 namespace {
 constexpr int32_t  kFadePasses = 32;
 constexpr uint32_t kFadeOutStep = 0x808080;
-}  // namespace
 
-namespace {
 constexpr bool idsFollowTheRows() {
     for (int32_t i = 0; i < PLOVDEMO_sceneCount; ++i)
         if (PLOVDEMO_scenes[i].id != i + 1) return false;
