@@ -1,19 +1,13 @@
 // hashrec.cpp -- the frame hash file.
 #include "recorder/hashrec.h"
 
+#include "core/fnv.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 namespace {
-
-// FNV-1a, 64 bits, one byte at a time: the same value on every machine.
-constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
-
-uint64_t fnv1a(uint64_t hash, const uint8_t *data, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
-    return hash;
-}
 
 bool fail(HASHREC *hashes) {
     hashes->error = "cannot write " + hashes->path + ": " + std::strerror(errno ? errno : EIO);
@@ -28,7 +22,7 @@ HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize) {
     if (!hashes) return nullptr;
     hashes->path = path;
     hashes->temp = hashes->path + ".part";
-    hashes->soundHash = kFnvStart;
+    hashes->soundHash = FNV_start;
     hashes->file = std::fopen(hashes->temp.c_str(), "w");
     if (!hashes->file) {
         if (why && whySize > 0)
@@ -51,17 +45,13 @@ void HASHREC_delete(HASHREC **hashes) {
 bool HASHREC_frame(HASHREC *hashes, int32_t frame, const uint8_t *bits, size_t bytes) {
     if (!hashes || !hashes->file || !bits) return false;
     std::fprintf(hashes->file, "%d %016llx\n", static_cast<int>(frame),
-                 static_cast<unsigned long long>(fnv1a(kFnvStart, bits, bytes)));
+                 static_cast<unsigned long long>(FNV_hash(bits, bytes)));
     return true;
 }
 
 bool HASHREC_samples(HASHREC *hashes, const int16_t *samples, int32_t count) {
     if (!hashes || count < 0 || (count > 0 && !samples)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t v = static_cast<uint16_t>(samples[i]);
-        const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        hashes->soundHash = fnv1a(hashes->soundHash, bytes, 2);
-    }
+    hashes->soundHash = FNV_addSamples(hashes->soundHash, samples, static_cast<size_t>(count));
     hashes->soundSamples += count;
     return true;
 }

@@ -102,8 +102,8 @@ if [ "$check" = cli ]; then
     [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
     # A value after '=' or as the next word; whole option names only.
-    for good in "--scale=2 --version" "--scale 8 --version" "--scale=auto --mute --fullscreen --version" \
-                "--scene ball --version" "--scene=logo --version"; do
+    for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
+                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version"; do
         read -r -a words <<<"$good"
         run "${words[@]}"
         status=$?
