@@ -33,6 +33,7 @@ const Script kScripts[] = {
     {"space to the logo", {{206, HOST_KEY_SPACE}}, 0},
     {"balls first", {}, sceneBall},
     {"logo first", {}, sceneLogo},
+    {"main first", {}, sceneMain},  // the show as without a chosen scene
 };
 
 struct Pinned {
@@ -69,6 +70,8 @@ constexpr Pinned kPinned[] = {
     {5, sceneLogo, 130, 0x9baf2fe7af535cef},      // the first logo frame, after its fade: as at 240 above
     {5, sceneLogo, 630, 0x27383286af53ca32},      // its last
     {5, sceneMain, 663, 0x691f5fa50dadb0ad},      // the main scene's first
+    {6, sceneMain, 130, 0x7d8071a3aed4f43d},      // as without it, and after the odds of the
+    {6, sceneMain, 3162, 0xbaed4b207817ad0f},     // rare scenes too
 };
 
 // The scene that was running when a frame was presented: that of the last
