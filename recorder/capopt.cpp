@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/plovdemo.h"
 #include "platform/host.h"
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidkind.h"
@@ -37,6 +38,10 @@ const char kHelp[] =
     "                      with no key left by time ends there\n"
     "  --pointer LIST      pointer moves, FRAME:X:Y,... in screen pixels (screen 1280x1024)\n"
     "  --close FRAME       the window is closed at that frame\n"
+    "  --scene NAME        begin with that scene after start-up, then go on with the\n"
+    "                      loop as usual: main, ball or logo. The random draws follow\n"
+    "                      from that start: after the first scene the run differs\n"
+    "                      from the show without the option (main: as without it)\n"
     "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
     "                      created if missing; its parent must exist)\n"
     "  --every K           with --png-dir: every K-th frame (default 1)\n"
@@ -205,6 +210,11 @@ const Option kOptions[] = {
     {"pointer", true, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
     {"close", true, [](Parsing *p, const char *n, const std::string &v) {
          p->o->closes.push_back(intOption(n, v, 0, INT32_MAX));
+     }},
+    {"scene", true, [](Parsing *p, const char *, const std::string &v) {
+         const SCENE *scene = PLOVDEMO_sceneByName(v.c_str());
+         if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
+         p->o->firstScene = scene->id;
      }},
     {"png-dir", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
     {"every", true, [](Parsing *p, const char *n, const std::string &v) {

@@ -287,5 +287,6 @@ int main(int argc, char **argv) {
     HEADLESS_setSoundHook(onSound);
     HEADLESS_setIdleHook(onIdle);
     std::atexit(finishOutputs);
+    if (c.asked.firstScene != 0) PLOVDEMO_setFirstScene(c.asked.firstScene);
     return WINMAIN_run(PLOVDEMO_main);
 }
