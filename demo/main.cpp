@@ -24,13 +24,19 @@ const char kHelp[] =
     "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
     "                  centred on black\n"
     "  --mute          open no sound device\n"
+    "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
+    "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
+    "                  mesh under the flying logo). The random draws follow from\n"
+    "                  that start: after the first scene the run differs from the\n"
+    "                  show without the option (main gives the show as without it)\n"
     "  --version       the version, then exit\n"
     "  --help          this text\n"
     "\n"
     "Keys: Escape fades out and quits, space skips to the next part, P pauses,\n"
     "0 keeps the current music, 1 scroller, 4 raster bars, 5 / 6 30 / 60 frames\n"
-    "per second, 8 frame-rate overlay, B blur, F trails, G glow, Q white/black\n"
-    "background, W next clear mode. F11 or Alt+Enter toggles fullscreen.\n"
+    "per second, 8 frame-rate overlay, B blur, F trails, G glow, M sound off/on,\n"
+    "Q white/black background, W next clear mode. F11 or Alt+Enter toggles\n"
+    "fullscreen.\n"
     "\n"
     "Exit status: 0 when the show ends (Escape, the window closed); 1 when it\n"
     "cannot show its window or loses the display; 2 for a bad option.\n";
@@ -39,6 +45,7 @@ struct Parsed {
     SDLHOST_OPTIONS options{1, false, false, nullptr, 0, 0};
     bool help = false;
     bool version = false;
+    int32_t firstScene = 0;  // 0: the show's own first scene
 };
 
 // "auto" or a whole number 1..8, nothing else.
@@ -72,6 +79,15 @@ const Option kOptions[] = {
      }},
     {"fullscreen", false, nullptr, [](Parsed *p, const char *) { return p->options.fullscreen = true; }},
     {"mute", false, nullptr, [](Parsed *p, const char *) { return p->options.mute = true; }},
+    {"scene", true, "--scene needs a value: main, ball or logo", [](Parsed *p, const char *value) {
+         const SCENE *scene = PLOVDEMO_sceneByName(value);
+         if (scene) {
+             p->firstScene = scene->id;
+             return true;
+         }
+         std::fprintf(stderr, "plovdemo: --scene wants %s, not '%s'\n", PLOVDEMO_sceneNames(), value);
+         return false;
+     }},
     {"help", false, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
     {"version", false, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
@@ -141,5 +157,6 @@ int main(int argc, char **argv) {
     }
     SDLHOST_configure(&parsed.options);  // copies the icon
     IMG_delete(&icon);
+    if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
     return WINMAIN_run(PLOVDEMO_main);
 }

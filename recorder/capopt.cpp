@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/plovdemo.h"
 #include "platform/host.h"
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidkind.h"
 #endif
-#include "recorder/recpath.h"
 #include "recorder/wavrec.h"
 
 namespace {
@@ -38,6 +38,10 @@ const char kHelp[] =
     "                      with no key left by time ends there\n"
     "  --pointer LIST      pointer moves, FRAME:X:Y,... in screen pixels (screen 1280x1024)\n"
     "  --close FRAME       the window is closed at that frame\n"
+    "  --scene NAME        begin with that scene after start-up, then go on with the\n"
+    "                      loop as usual: main, ball or logo. The random draws follow\n"
+    "                      from that start: after the first scene the run differs\n"
+    "                      from the show without the option (main: as without it)\n"
     "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
     "                      created if missing; its parent must exist)\n"
     "  --every K           with --png-dir: every K-th frame (default 1)\n"
@@ -182,7 +186,7 @@ void parsePointer(CAPOPT *o, const std::string &list) {
     }
 }
 
-// What each option does with its value ("" for an option without one).
+// The command line as it is read, and what was given of it.
 struct Parsing {
     CAPOPT *o;
     bool framesGiven, fpsGiven, pngChoiceGiven, fadeGiven;
@@ -193,6 +197,8 @@ std::string pathOption(const char *option, const std::string &value) {
     if (value.empty()) badOption(std::string("empty name for ") + option);
     return value;
 }
+
+// What an option does with its value ("" for an option without one).
 typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
 
 struct Option {
@@ -215,6 +221,11 @@ const Option kOptions[] = {
     {"pointer", true, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
     {"close", true, [](Parsing *p, const char *n, const std::string &v) {
          p->o->closes.push_back(intOption(n, v, 0, INT32_MAX));
+     }},
+    {"scene", true, [](Parsing *p, const char *, const std::string &v) {
+         const SCENE *scene = PLOVDEMO_sceneByName(v.c_str());
+         if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
+         p->o->firstScene = scene->id;
      }},
     {"png-dir", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
     {"every", true, [](Parsing *p, const char *n, const std::string &v) {
@@ -289,7 +300,8 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
             std::fputs(kHelp, stdout);
             std::exit(0);
         }
-        if (code == ':' && optopt >= kFirstCode) badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
+        if (code == ':' && optopt >= kFirstCode && optopt < kFirstCode + kCount)
+            badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
         else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
         else {
             // Only whole names: getopt_long would take "--fr" for "--frames".
@@ -319,12 +331,10 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         if (ask.fps > kind->maxFps)
             badOption("a ." + std::string(kind->ext) + " plays at most " + std::to_string(kind->maxFps) + " frames per second");
     }
-    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
-    const std::string refused = RECPATH_check(ask, !kind || kind->streams);
 #else
-    const std::string refused = RECPATH_check(ask, false);
     if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
 #endif
+    const std::string refused = RECOUT_check(ask);
     if (!refused.empty()) badOption(refused);
     // A --seconds run is known to be too long for a WAV before it starts.
     if (!ask.wavPath.empty() && ask.secondsGiven &&

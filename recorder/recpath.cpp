@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "recorder/recout.h"
 
 namespace {
 
@@ -23,20 +22,56 @@ struct Slot {
 };
 Slot slots[kSlots];
 
-// One key per file whatever the spelling: the device and inode of what
-// exists, else the folder's real path and the name.
-std::string keyOf(const std::string &name) {
-    if (name == "-") return "-";
-    struct stat info{};
-    if (stat(name.c_str(), &info) == 0) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+// The folder part of a name ("." for none).
+std::string folderOf(const std::string &name) {
     const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool inDevOrProc(const std::string &name) {
     char real[PATH_MAX];
-    if (!realpath(folder.c_str(), real)) return name;
-    return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!realpath(folderOf(name).c_str(), real)) return false;
+    for (const char *top : {"/dev", "/proc"}) {
+        const size_t n = std::strlen(top);
+        if (std::strncmp(real, top, n) == 0 && (real[n] == '\0' || real[n] == '/')) return true;
+    }
+    return false;
+}
+
+// Whether the name, or a link on the way from it to its file, is in /dev or
+// /proc: /dev/stdout leads to /proc/self/fd/1 and from there to whatever
+// standard output is, even a regular file.
+bool throughDevOrProc(std::string name) {
+    for (int32_t hop = 0; hop < 40; ++hop) {
+        if (inDevOrProc(name)) return true;
+        struct stat info{};
+        char target[PATH_MAX];
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        const size_t slash = name.rfind('/');
+        name = target[0] == '/' || slash == std::string::npos ? std::string(target) : name.substr(0, slash + 1) + target;
+    }
+    return false;
 }
 
 }  // namespace
+
+// One key per file whatever the spelling: the device and inode of what
+// exists (of standard output for "-"), else the folder's real path and the
+// name.
+std::string RECPATH_key(const std::string &name) {
+    struct stat info{};
+    const bool found = name == "-" ? fstat(STDOUT_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    if (found) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (name == "-") return "-";
+    const size_t slash = name.rfind('/');
+    char real[PATH_MAX];
+    if (!realpath(folderOf(name).c_str(), real)) return name;
+    return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 
 RECPATH RECPATH_of(const std::string &name) {
     RECPATH path{name, "", RECPATH_FILE, -1};
@@ -44,13 +79,11 @@ RECPATH RECPATH_of(const std::string &name) {
         path.where = RECPATH_STDOUT;
         return path;
     }
-    // A device, a FIFO, or a link into /proc (as /dev/stdout is) is written
-    // where it is; renaming over it would replace it.
+    // A device, a FIFO, or a name in /dev or /proc (as /dev/stdout is) is
+    // written where it is; renaming over it would replace it.
     struct stat info{};
-    char real[PATH_MAX];
     const bool exists = stat(name.c_str(), &info) == 0;
-    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) ||
-        (exists && realpath(name.c_str(), real) && std::strncmp(real, "/proc/", 6) == 0)) {
+    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name))) {
         path.where = RECPATH_IN_PLACE;
         return path;
     }
@@ -89,31 +122,6 @@ void RECPATH_discard(RECPATH *path) {
     std::remove(path->temp.c_str());
     RECPATH_release(path->held);
     path->held = -1;
-}
-
-std::string RECPATH_check(const RECOUT_ASK &ask, bool videoStreams) {
-    struct Named {
-        const char *option;
-        const std::string *name;
-    };
-    const Named outputs[] = {
-        {"--frame-hashes", &ask.hashPath}, {"--wav", &ask.wavPath}, {"--video", &ask.videoPath}, {"--png-dir", &ask.pngDir}};
-    std::string keys[4];
-    for (int32_t i = 0; i < 4; ++i) {
-        const Named &o = outputs[i];
-        const std::string &name = *o.name;
-        if (name.empty()) continue;  // not asked for (the command line refuses an empty name)
-        struct stat info{};
-        if (i < 3 && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            return std::string(o.option) + " " + name + " is a folder";
-        if (i == 2 && !videoStreams && RECPATH_of(name).where != RECPATH_FILE)
-            return "--video " + name + ": this kind of video is written to a file (its index goes at the front), not in place";
-        keys[i] = keyOf(name);
-        for (int32_t j = 0; j < i; ++j)
-            if (!keys[j].empty() && keys[j] == keys[i])
-                return std::string(outputs[j].option) + " and " + o.option + " name the same file " + name;
-    }
-    return "";
 }
 
 int32_t RECPATH_hold(const char *name) {

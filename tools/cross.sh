@@ -48,13 +48,16 @@ versions() {
   done
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx "$debarch"; then
+# Each producer's output is captured before grep reads it: under pipefail,
+# `producer | grep -q` fails when grep stops at the first match and the
+# producer dies of SIGPIPE.
+if ! grep -qx "$debarch" <<<"$(dpkg --print-foreign-architectures)"; then
   echo "cross: adding the $debarch architecture to dpkg"
   $sudo dpkg --add-architecture "$debarch"
 fi
-if versions | grep -q ' $'; then
+if grep -q ' $' <<<"$(versions)"; then
   apt_get update
-  if versions | grep -q ' $'; then
+  if grep -q ' $' <<<"$(versions)"; then
     echo "cross: no apt source serves $debarch packages of: $(versions | sed -n 's/ $//p' | tr '\n' ' ')" >&2
     echo "cross: check /etc/apt/sources.list and /etc/apt/sources.list.d/ (Architectures: or [arch=...])" >&2
     exit 1
@@ -90,15 +93,4 @@ if [ -z "$capture" ]; then
 fi
 
 qemu="$(sed -n 's/^PLOVDEMO_QEMU:FILEPATH=//p' "$build/CMakeCache.txt")"
-mine=$(mktemp)
-theirs=$(mktemp)
-trap 'rm -f "$mine" "$theirs"' EXIT
-bash tools/hashrun.sh "$capture" >"$mine" &
-bash tools/hashrun.sh "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple" >"$theirs"
-wait $!
-if ! cmp -s "$mine" "$theirs"; then
-  echo "cross: $arch records another run than this machine (first differences: this machine <, $arch >)" >&2
-  diff "$mine" "$theirs" | head -20 >&2
-  exit 1
-fi
-echo "cross: $arch records the same $(grep -c '^[a-z]* [0-9]' "$mine") frames, sounds and WAV files as this machine"
+bash tools/samehashes.sh "$capture" "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, package,
 #        cross-aarch64, cross-s390x
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -23,6 +23,8 @@ group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
 # Measuring the recorder's files against FFmpeg's own command line by hand
 # (bench/recorder.py, sizes and PSNR).
 group[bench]="${group[capture]} python3 ffmpeg"
+# The shell scripts' linter (.ci/shellcheck.sh).
+group[lint]="shellcheck"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
@@ -47,7 +49,7 @@ for name in "$@"; do
     exit 2
   fi
   # Every line of the group: the lists run over several lines.
-  mapfile -t list < <(tr -s ' \n' '\n\n' <<<"${group[$name]}" | sed '/^$/d')
+  mapfile -t list < <(xargs -n 1 <<<"${group[$name]}")
   packages+=("${list[@]}")
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)

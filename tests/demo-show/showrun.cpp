@@ -122,6 +122,7 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool) {
     HEADLESS_setFrameHook(onFrame);
     HEADLESS_setSoundHook(onSound);
     std::atexit(report);  // the show's own exits
+    if (options.firstScene != 0) PLOVDEMO_setFirstScene(options.firstScene);
     WINMAIN_run(PLOVDEMO_main);
     report();
     _exit(0);

@@ -28,6 +28,7 @@ struct SHOWRUN_START {
 struct SHOWRUN_OPTIONS {
     std::vector<std::pair<int32_t, uint32_t>> keys;  // (presented frames, virtual key), as HEADLESS_addKey
     int32_t stopAfter = 0;       // end the run once this many frames are presented; 0: run until the show exits
+    int32_t firstScene = 0;      // PLOVDEMO_setFirstScene before the show starts; 0: the show's own first scene
     bool    hashFrames = false;  // hash every presented frame
     // Runs in the child after every present that the show itself made (not
     // after presents the probe causes); may emit values, change globals,

@@ -123,8 +123,8 @@ int32_t RECORD_captureOutput(const std::string &options, const std::string &fold
     return status;
 }
 
-int32_t RECORD_captureStopped(const std::string &options, int signal, int32_t afterMillis, int32_t againMillis,
-                              std::string *errors) {
+int32_t RECORD_captureStopped(const std::string &options, const std::string &waitFor, int signal, int32_t afterMillis,
+                              int32_t againMillis, std::string *errors) {
     const std::string errFile = RECORD_tempName("stopped.txt");
     const std::string command = "exec " + std::string(PLOVDEMO_CAPTURE) + " --quiet " + options + " > /dev/null 2> " + errFile;
     const pid_t child = fork();
@@ -133,6 +133,9 @@ int32_t RECORD_captureStopped(const std::string &options, int signal, int32_t af
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    // A loaded machine may take a while to get going: wait for the run's
+    // first traces rather than a fixed time.
+    for (int32_t i = 0; i < 6000 && !RECORD_exists(waitFor); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMillis));
     kill(child, signal);
     if (againMillis >= 0) {
@@ -144,4 +147,13 @@ int32_t RECORD_captureStopped(const std::string &options, int signal, int32_t af
     *errors = RECORD_readAll(errFile);
     std::remove(errFile.c_str());
     return statusOf(raw);
+}
+
+bool RECORD_isCharDevice(const std::string &path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+void RECORD_removeFolder(const std::string &folder) {
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }

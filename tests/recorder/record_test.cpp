@@ -114,6 +114,8 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --seconds 1e3", 2, wav},
         {"--wav " + wav + " --every 2", 2, wav},          // --every and --frame-list need --png-dir
         {"--wav " + wav + " --frame-list 3", 2, wav},
+        {"--wav " + wav + " --scene Logo", 2, wav},       // scene names are lower case
+        {"--wav " + wav + " --scene", 2, wav},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);

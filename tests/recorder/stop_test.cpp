@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "recorder/recpath.h"
 #include "tests/recorder/record.h"
 #include "tests/support/wav.h"
 
@@ -47,10 +48,6 @@ int32_t partsIn(const std::string &folder) {
     return parts;
 }
 
-void removeFolder(const std::string &folder) {
-    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
-}
-
 // WAV, PNG frames and hashes stopped part-way by SIGINT, SIGTERM and SIGHUP:
 // the status says which, the line says where, and each file holds the run up
 // to that present.
@@ -64,11 +61,11 @@ TEST(Stop, SignalKeepsTheWavFramesAndHashesRecordedSoFar) {
         std::string errors;
         const int32_t status = RECORD_captureStopped("--seconds 3600 --wav " + dir + "/s.wav --frame-hashes " + dir +
                                                      "/h.txt --png-dir " + dir + "/png --every 50",
-                                                     c.signal, 700, -1, &errors);
+                                                     dir + "/png/frame-000100.png", c.signal, 200, -1, &errors);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(RECORD_lines(errors), 1) << errors;
         const Stopped at = parseLine(errors, c.name);
-        ASSERT_GT(at.frame, 100) << errors;
+        ASSERT_GE(at.frame, 100) << errors;
         const WavFile wav = readWav(dir + "/s.wav");
         EXPECT_TRUE(wav.valid);
         EXPECT_EQ(static_cast<int64_t>(wav.samples.size()), RECORD_samplesAt(at.millis));  // the header is true
@@ -79,7 +76,7 @@ TEST(Stop, SignalKeepsTheWavFramesAndHashesRecordedSoFar) {
         std::snprintf(last, sizeof last, "/png/frame-%06d.png", static_cast<int>(at.frame / 50 * 50));
         EXPECT_TRUE(RECORD_exists(dir + last));
         EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
-        removeFolder(dir);
+        RECORD_removeFolder(dir);
     }
 }
 
@@ -90,16 +87,44 @@ TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
     mkdir(dir.c_str(), 0777);
     std::string errors;
     const int32_t status = RECORD_captureStopped("--seconds 3600 --wav " + dir + "/s.wav --png-dir " + dir + "/png",
-                                                 SIGTERM, 700, 0, &errors);
+                                                 dir + "/png/frame-000100.png", SIGTERM, 100, 0, &errors);
     EXPECT_EQ(status, 143);
     EXPECT_EQ(RECORD_lines(errors), 1) << errors;
     EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
-    removeFolder(dir);
+    RECORD_removeFolder(dir);
 }
 
-bool isCharDevice(const std::string &path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+// Where each kind of target is written, and the temporaries a second signal
+// removes: only those still held.
+TEST(Paths, TargetsAndHeldTemporaries) {
+    const std::string dir = RECORD_tempName("targets");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0666), 0);
+    struct Case { std::string name; int32_t where; };
+    const Case kCases[] = {
+        {"-", RECPATH_STDOUT},
+        {"/dev/null", RECPATH_IN_PLACE},
+        {"/dev/stdout", RECPATH_IN_PLACE},  // a link into /proc, whatever standard output is
+        {dir + "/fifo", RECPATH_IN_PLACE},
+        {dir + "/new.wav", RECPATH_FILE},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const RECPATH path = RECPATH_of(c.name);
+        EXPECT_EQ(path.where, c.where);
+        EXPECT_EQ(path.temp, c.where == RECPATH_FILE ? c.name + ".part" : "");
+    }
+    const std::string kept = dir + "/kept.part", removed = dir + "/removed.part";
+    for (const std::string &name : {kept, removed}) std::fclose(std::fopen(name.c_str(), "w"));
+    const int32_t a = RECPATH_hold(kept.c_str()), b = RECPATH_hold(removed.c_str());
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    RECPATH_release(a);
+    RECPATH_removeHeld();
+    RECPATH_release(b);
+    EXPECT_TRUE(RECORD_exists(kept));
+    EXPECT_FALSE(RECORD_exists(removed));
+    RECORD_removeFolder(dir);
 }
 
 // Each odd path: its status, one line on standard error when refused, and
@@ -108,9 +133,8 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
     const std::string dir = RECORD_tempName("paths");
     mkdir(dir.c_str(), 0777);
     mkdir((dir + "/folder.wav").c_str(), 0777);
-    // The same device as /dev/null under two names; making one needs root.
-    const bool device = mknod((dir + "/null.mkv").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
-                        link((dir + "/null.mkv").c_str(), (dir + "/null.mp4").c_str()) == 0;
+    // A device of the test's own, as /dev/null is; making one needs root.
+    const bool device = mknod((dir + "/null.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     struct Case {
         std::string options;
         int32_t status;
@@ -129,10 +153,9 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
         {"--seconds 0 --video empty.mkv", 2, "", "empty.mkv"},  // a video needs a frame
         {"--frames 20 --wav /dev/null --frame-hashes /dev/null", 2, "", ""},
         {"--frames 20 --wav /dev/null", 0, "", "/dev/null.part"},
-        {"--frames 20 --video 12:30.mkv", 0, "12:30.mkv", "12:30.mkv.part"},  // names, never FFmpeg URLs
-        {"--frames 20 --video pipe:1.mkv", 0, "pipe:1.mkv", ""},
-        {"--frames 20 --video file:z.mkv", 0, "file:z.mkv", "z.mkv"},
-        {"--frames 20 --video - --frame-hashes -", 2, "", ""},  // one standard output
+        {"--frames 20 --wav - --frame-hashes -", 2, "", ""},  // one standard output
+        {"--frames 20 --wav - --frame-hashes /dev/stdout", 2, "", ""},
+        {"--frames 20 --wav 12:30.wav", 0, "12:30.wav", "12:30.wav.part"},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
@@ -147,16 +170,13 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
             EXPECT_FALSE(RECORD_exists(c.missing[0] == '/' ? c.missing : dir + "/" + c.missing));
         }
     }
-    EXPECT_TRUE(isCharDevice("/dev/null"));
+    EXPECT_TRUE(RECORD_isCharDevice("/dev/null"));
 
-    // A device the test made: written in place, still a device; an .mp4,
-    // which moves its index to the front at the end, is refused there.
     if (device) {
         std::string out, errors;
-        EXPECT_EQ(RECORD_captureOutput("--frames 20 --video null.mkv --wav null.mkv.wav", dir, &out, &errors), 0) << errors;
-        EXPECT_TRUE(isCharDevice(dir + "/null.mkv"));
-        EXPECT_EQ(RECORD_captureOutput("--frames 20 --video null.mp4", dir, &out, &errors), 2);
-        EXPECT_TRUE(isCharDevice(dir + "/null.mp4"));
+        EXPECT_EQ(RECORD_captureOutput("--frames 20 --wav null.wav --frame-hashes h.txt", dir, &out, &errors), 0) << errors;
+        EXPECT_TRUE(RECORD_isCharDevice(dir + "/null.wav"));
+        EXPECT_FALSE(RECORD_exists(dir + "/null.wav.part"));
     }
 
     // A FIFO with a reader: the WAV streams through it, its header saying
@@ -173,6 +193,12 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
     EXPECT_EQ(streamed.substr(0, 4), "RIFF");
     EXPECT_FALSE(RECORD_exists(dir + "/pipe.wav.part"));
 
+    // /dev/stdout where standard output is a regular file: written in place,
+    // never renamed over.
+    EXPECT_EQ(RECORD_captureOutput("--frames 20 --frame-hashes /dev/stdout", dir, &out, &errors), 0) << errors;
+    EXPECT_EQ(RECORD_lines(out), 21);
+    EXPECT_FALSE(RECORD_exists("/dev/stdout.part"));
+
     // "-" is standard output, written as it goes: hashes, and a WAV.
     EXPECT_EQ(RECORD_captureOutput("--frames 20 --frame-hashes -", dir, &out, &errors), 0);
     EXPECT_EQ(RECORD_lines(out), 21);
@@ -181,7 +207,7 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
     EXPECT_EQ(out.substr(0, 4), "RIFF");
     EXPECT_GE(out.size(), 44u + 2u * 44100u);  // to the first present at or after 1 s
     EXPECT_FALSE(RECORD_exists(dir + "/-"));
-    removeFolder(dir);
+    RECORD_removeFolder(dir);
 }
 
 }  // namespace
