@@ -1,8 +1,11 @@
 // page.js -- the page around the show: checks that the browser can run it,
-// loads the show, starts it on the first click (so that sound and picture
-// begin together), scales the canvas by whole device pixels, offers
-// fullscreen, and says when the show has ended or could not run.
-// document.body.dataset.state follows: loading, ready, running, ended, failed.
+// loads the show, starts it on the first click or tap (so that sound and
+// picture begin together), scales the canvas by whole device pixels at a
+// position on the device's pixel grid, turns the page's buttons into the
+// show's keys, mutes the page's sound, offers fullscreen, and says when the
+// show has ended or could not run.
+// document.body.dataset.state follows: loading, ready, starting, running,
+// ended, failed.
 (function () {
   'use strict';
   var canvas = document.getElementById('screen');
@@ -10,9 +13,22 @@
   var overlay = document.getElementById('overlay');
   var status = document.getElementById('status');
   var fullscreen = document.getElementById('fullscreen');
+  var mute = document.getElementById('mute');
+  var keyButtons = document.querySelectorAll('button[data-key]');
 
-  function setState(state) { document.body.dataset.state = state; }
+  // A first touch screen: taps, and the key table folded away (the buttons
+  // do what the keys do).
+  var touch = (navigator.maxTouchPoints || 0) > 0 ||
+              (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+
+  function state() { return document.body.dataset.state; }
+  function setState(value) { document.body.dataset.state = value; }
   function say(line) { status.textContent = line; }
+
+  function setControls(enabled) {
+    for (var i = 0; i < keyButtons.length; ++i) keyButtons[i].disabled = !enabled;
+    mute.disabled = !enabled || !window.Module.audioOutput;
+  }
 
   function fail(line) {
     setState('failed');
@@ -20,6 +36,7 @@
     overlay.textContent = 'Cannot start';
     overlay.disabled = true;
     overlay.hidden = false;
+    if (window.Module) setControls(false);
   }
 
   // The smallest module there is: the magic number and version 1.
@@ -45,15 +62,26 @@
     return '';
   }
 
-  // Integer scale in device pixels, so every show pixel is a sharp square.
+  // Integer scale in device pixels, so every show pixel is a sharp square of
+  // the same size, in the room the layout gives the stage. The canvas keeps
+  // its own size in the layout and is scaled by a transform, moved so that
+  // its corner lies on a device pixel: a CSS size such as 1024/3 px is
+  // rounded by the layout and then painted with some columns a pixel wider.
+  var frame = document.getElementById('frame');
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === stage;
-    var roomWidth = full ? window.innerWidth : window.innerWidth - 32;
-    var roomHeight = full ? window.innerHeight : window.innerHeight - 90;
+    var roomWidth = full ? window.innerWidth : stage.clientWidth;
+    var stageTop = stage.getBoundingClientRect().top + window.scrollY;
+    var roomHeight = full ? window.innerHeight : window.innerHeight - stageTop - 8;
     var scale = Math.max(1, Math.floor(Math.min(roomWidth * ratio / canvas.width, roomHeight * ratio / canvas.height)));
-    canvas.style.width = (canvas.width * scale / ratio) + 'px';
-    canvas.style.height = (canvas.height * scale / ratio) + 'px';
+    var zoom = scale / ratio;
+    frame.style.width = (canvas.width * zoom) + 'px';
+    frame.style.height = (canvas.height * zoom) + 'px';
+    var box = frame.getBoundingClientRect();
+    var x = (box.left + window.scrollX) * ratio, y = (box.top + window.scrollY) * ratio;
+    canvas.style.transform = 'translate(' + (Math.round(x) - x) / ratio + 'px, ' + (Math.round(y) - y) / ratio + 'px) ' +
+                             'scale(' + zoom + ')';
   }
 
   function openAudio() {
@@ -66,16 +94,63 @@
     }
   }
 
-  function start() {
-    if (document.body.dataset.state !== 'ready') return;
-    var audio = openAudio();
-    if (audio) audio.resume();
-    else say('No sound: this browser has no Web Audio.');
-    window.Module.audioContext = audio;
-    overlay.hidden = true;
+  // Resolves true once the context runs; false when the browser refuses it,
+  // or leaves it waiting for longer than a second.
+  function resumeAudio(audio) {
+    return new Promise(function (resolve) {
+      var timer = setTimeout(function () { resolve(false); }, 1000);
+      var settle = function (running) { clearTimeout(timer); resolve(running); };
+      try {
+        audio.resume().then(function () { settle(audio.state === 'running'); }, function () { settle(false); });
+      } catch (e) {
+        settle(false);
+      }
+    });
+  }
+
+  function run(audio) {
+    var Module = window.Module;
+    Module.audioContext = audio;
+    Module.audioOutput = null;
+    if (audio) {
+      Module.audioOutput = audio.createGain();
+      Module.audioOutput.connect(audio.destination);
+    }
     setState('running');
+    setControls(true);
     canvas.focus();
-    window.Module.callMain([]);
+    Module.callMain([]);
+  }
+
+  function start() {
+    if (state() !== 'ready') return;
+    setState('starting');
+    overlay.hidden = true;
+    var audio = openAudio();
+    if (!audio) {
+      say('No sound: this browser has no Web Audio.');
+      run(null);
+      return;
+    }
+    // Made and resumed in the click, so that the browser lets it play; a
+    // browser that refuses sound gets the show without it.
+    resumeAudio(audio).then(function (running) {
+      if (running) {
+        run(audio);
+        return;
+      }
+      say('The browser did not allow sound: the show runs on silently.');
+      try { audio.close(); } catch (e) { /* already closed */ }
+      run(null);
+    });
+  }
+
+  function setMuted(muted) {
+    var output = window.Module.audioOutput;
+    if (!output) return;
+    output.gain.value = muted ? 0 : 1;
+    mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
+    mute.textContent = muted ? 'Unmute' : 'Mute';
   }
 
   var missing = missingFeature();
@@ -86,16 +161,18 @@
 
   window.Module = {
     canvas: canvas,
+    audioOutput: null,
     onRuntimeInitialized: function () {
       setState('ready');
-      overlay.textContent = 'Click to start';
+      overlay.textContent = touch ? 'Tap to start' : 'Click to start';
       overlay.disabled = false;
     },
     onShowEnded: function () {
       setState('ended');
-      say('The show has ended. Reload the page to watch it again.');
-      overlay.textContent = 'The show has ended';
-      overlay.disabled = true;
+      setControls(false);
+      say('The show has ended.');
+      overlay.textContent = 'The show has ended. Watch again';
+      overlay.disabled = false;
       overlay.hidden = false;
     },
     onAbort: function (what) { fail('The show stopped: ' + what); },
@@ -103,7 +180,30 @@
     printErr: function (text) { console.warn(text); },
   };
 
-  overlay.addEventListener('click', start);
+  overlay.addEventListener('click', function () {
+    // The show's runtime ends with the show: watching again loads it afresh.
+    if (state() === 'ended') window.location.reload();
+    else start();
+  });
+  for (var i = 0; i < keyButtons.length; ++i) {
+    keyButtons[i].addEventListener('click', function (event) {
+      window.Module.sendKey(Number(event.currentTarget.dataset.key));
+      if (!touch) canvas.focus();  // the keyboard goes on steering the show
+    });
+  }
+  mute.addEventListener('click', function () { setMuted(mute.getAttribute('aria-pressed') !== 'true'); });
+
+  // Before the show runs, a key does nothing to the page (space would scroll
+  // it), except moving between the page's controls and using them.
+  window.addEventListener('keydown', function (event) {
+    if (state() === 'running' || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === 'Tab' || /^F[0-9]+$/.test(event.key)) return;
+    var control = event.target && event.target.closest && event.target.closest('button, summary');
+    if (control && (event.key === 'Enter' || event.key === ' ')) return;
+    event.preventDefault();
+  }, true);
+
+  if (touch) document.getElementById('keys').open = false;
   if (document.fullscreenEnabled && stage.requestFullscreen) {
     fullscreen.hidden = false;
     fullscreen.addEventListener('click', function () {
@@ -112,6 +212,8 @@
   }
   document.addEventListener('fullscreenchange', fit);
   window.addEventListener('resize', fit);
+  document.getElementById('switches').addEventListener('toggle', fit);
+  document.getElementById('keys').addEventListener('toggle', fit);
   fit();
   setState('loading');
 

@@ -17,4 +17,4 @@ export WEB_TEST_PAGE=$PWD/build/web
 export WEB_TEST_RECORDER=$PWD/$build/demo/plovdemo-capture
 export WEB_TEST_SOUNDLOG=$PWD/$build/tests/web/web-soundlog
 # A browser that hangs fails the run in the end instead of holding it.
-timeout 900 node --test tests/web/
+timeout 900 node --test --test-concurrency=1 tests/web/

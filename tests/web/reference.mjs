@@ -1,0 +1,93 @@
+// reference.mjs -- the native side of the page tests: the headless recorder's
+// frame hashes and web-soundlog's sound starts for keys given as
+// [presents so far, virtual-key code] (the test hook's form), and the
+// expression that hashes the page's canvas the way the presents are hashed.
+// Environment (tests/web/run.sh sets it): WEB_TEST_PAGE (the built page),
+// WEB_TEST_RECORDER (the recorder), WEB_TEST_SOUNDLOG (tests/web/soundlog.cpp).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export const pageDir = process.env.WEB_TEST_PAGE;
+const capture = process.env.WEB_TEST_RECORDER;
+const soundlog = process.env.WEB_TEST_SOUNDLOG;
+export const environmentSet = Boolean(pageDir && capture && soundlog);
+
+// The headless window's client area starts at screen (512, 394); the page's
+// canvas is its own screen.
+const screenPointer = (pointer) => [pointer[0] + 512, pointer[1] + 394];
+
+function keyName(code) {
+  if (code === 32) return 'SPACE';
+  if (code === 27) return 'ESC';
+  return String.fromCharCode(code);
+}
+
+// The recorder's FNV-1a 64 hash of each of the first `frames` presents.
+export function recorderFrames(frames, keys, pointer) {
+  const folder = mkdtempSync(join(tmpdir(), 'plovdemo-web-'));
+  try {
+    const file = join(folder, 'hashes.txt');
+    const [x, y] = screenPointer(pointer);
+    const args = ['--frames', String(frames), '--pointer', `0:${x}:${y}`, '--frame-hashes', file];
+    if (keys.length) args.push('--keys', keys.map(([f, code]) => `${f}:${keyName(code)}`).join(','));
+    execFileSync(capture, args);
+    return readFileSync(file, 'utf8').split('\n').filter((line) => /^\d+ /.test(line)).map((line) => line.split(' ')[1]);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Each start and stop of the sound within the first `frames` presents, as
+// soundLines gives the page's.
+export function recorderSounds(frames, keys, pointer) {
+  const [x, y] = screenPointer(pointer);
+  const out = execFileSync(soundlog, [String(frames), String(x), String(y), ...keys.map(([f, code]) => `${f}:${code}`)]);
+  return out.toString().trim().split('\n');
+}
+
+export function soundLines(sounds, frames) {
+  return sounds.filter((s) => s.frame < frames)
+    .map((s) => (s.stop ? `${s.frame} stop` : `${s.frame} start ${s.loop ? 1 : 0} ${s.bytes} ${s.hash}`));
+}
+
+// The canvas read back as the 24-bit bottom-up bitmap it was drawn from, hashed
+// like the presents.
+export const kCanvasHash = `(() => {
+  const c = document.getElementById('screen');
+  const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let lo = 0x84222325, hi = 0xCBF29CE4;
+  for (let y = c.height - 1; y >= 0; --y)
+    for (let x = 0; x < c.width; ++x)
+      for (const channel of [2, 1, 0]) {
+        lo = (lo ^ rgba[(y * c.width + x) * 4 + channel]) >>> 0;
+        const low = lo * 0x1B3;
+        hi = (Math.imul(hi, 0x1B3) + Math.floor(low / 4294967296) + (lo << 8)) >>> 0;
+        lo = low >>> 0;
+      }
+  return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+})()`;
+
+// Installed before the page loads: every Content-Security-Policy refusal.
+export const kCollectViolations = `window.violations = [];
+  document.addEventListener('securitypolicyviolation', (e) => {
+    window.violations.push(e.effectiveDirective + ' ' + e.blockedURI);
+  });`;
+
+const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
+
+// Waits until a quarter second passes without a present, then checks that
+// nearly half a second more brings none either; the count of presents.
+export async function waitForStill(page) {
+  const presents = () => page.evaluate('Module.hostWebTest.frames.length');
+  let held = await presents();
+  for (let tries = 0; tries < 20; ++tries) {
+    await pause(250);
+    const now = await presents();
+    if (now === held) break;
+    held = now;
+  }
+  await pause(400);
+  return { held, after: await presents() };
+}
