@@ -21,8 +21,10 @@ group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base"
 # The browser build and its test: Emscripten (with the acorn module its
-# scripts load), Chromium to open the page, the recorder it is compared with.
-group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
+# scripts load), the three engines that open the page (Chromium, Firefox ESR,
+# WebKit's WebDriver), the recorder it is compared with.
+group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium
+  firefox-esr webkit2gtk-driver"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh
