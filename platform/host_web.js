@@ -148,9 +148,11 @@ mergeInto(LibraryManager['library'], {
   hostweb_present: function(rgba, width, height, bits) {
     var H = HostWeb;
     if (H.context) {
-      if (!H.image || H.image.width !== width || H.image.height !== height)
-        H.image = H.context.createImageData(width, height);
-      H.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+      // The image is a view of the show's own pixels, made again only when
+      // they move or the memory grows (which replaces its buffer): no copy.
+      var data = H.image && H.image.data;
+      if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== rgba || H.image.width !== width || H.image.height !== height)
+        H.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       H.context.putImageData(H.image, 0, 0);
     }
     H.frames += 1;

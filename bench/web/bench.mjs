@@ -2,7 +2,7 @@
 // work of each scene with and without Asyncify as a ratio to the native frame
 // time measured in the same run, what one Asyncify round trip to the browser
 // costs inside a frame, how long the page's own show holds the thread for a
-// main scene frame, and the time from the page's load to its first present on
+// main scene frame (against the frame work above), and the time from the page's load to its first present on
 // the loopback address. Run by bench/web/run.sh.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -74,9 +74,13 @@ try {
       return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
     await page.click(box[0], box[1]);
     await page.waitFor('Module.hostWebTest.frames && Module.hostWebTest.frames.length >= 430', 60);
+    // The page's clock moves in steps of 100 us (a page that is not
+    // cross-origin isolated gets no finer one): the mean of many stretches
+    // says more than their median.
     const busy = (await page.evaluate('Module.hostWebTest.busy')).filter(([frame]) => frame >= 140 && frame < 430);
-    const each = median(busy.map(([, ms]) => ms)) * 1000;
-    console.log(`a main scene frame of the page's show (median of ${busy.length}): ${each.toFixed(0)} us, ` +
+    const each = busy.reduce((sum, [, ms]) => sum + ms, 0) / busy.length * 1000;
+    console.log(`a main scene frame of the page's show (mean of ${busy.length}): ${each.toFixed(0)} us, ` +
+                `${(each / runs.asyncify.main).toFixed(2)}x its frame work in the browser, ` +
                 `${(each / nativeRun.main).toFixed(2)}x the native frame`);
     await page.send('Page.close');
     pageServer.close();
