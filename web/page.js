@@ -56,7 +56,9 @@
   function missingFeature() {
     if (!validates(kEmptyModule)) return 'This browser cannot run the show: it has no WebAssembly.';
     if (!validates(kSimdModule)) return 'This browser cannot run the show: its WebAssembly has no SIMD.';
-    if (!canvas.getContext || !canvas.getContext('2d')) return 'This browser cannot run the show: it has no canvas drawing.';
+    // A canvas of its own: the show's takes its options with its first context.
+    var probe = document.createElement('canvas');
+    if (!probe.getContext || !probe.getContext('2d')) return 'This browser cannot run the show: it has no canvas drawing.';
     if (typeof Promise !== 'function' || !window.performance || !window.requestAnimationFrame)
       return 'This browser cannot run the show: it is too old.';
     return '';
