@@ -22,9 +22,10 @@ group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   desktop-file-utils groff-base"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), the three engines that open the page (Chromium, Firefox ESR,
-# WebKit's WebDriver), the recorder it is compared with.
+# WebKit's WebDriver with the X server it draws on), the recorder it is
+# compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium
-  firefox-esr webkit2gtk-driver"
+  firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh
@@ -46,7 +47,7 @@ for name in "$@"; do
     exit 2
   fi
   # Every line of the group: the lists run over several lines.
-  mapfile -t list < <(tr -s ' \n' '\n\n' <<<"${group[$name]}" | sed '/^$/d')
+  mapfile -t list < <(tr -s ' \n' '\n' <<<"${group[$name]}" | sed '/^$/d')
   packages+=("${list[@]}")
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)

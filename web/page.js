@@ -96,16 +96,21 @@
     }
   }
 
-  // Resolves true once the context runs; false when the browser refuses it,
-  // or leaves it waiting for longer than a second.
+  // Resolves to '' once the context runs, else to the line that says why
+  // there is no sound: the browser refused it, or its audio did not start
+  // within a second (a machine without a sound device).
   function resumeAudio(audio) {
     return new Promise(function (resolve) {
-      var timer = setTimeout(function () { resolve(false); }, 1000);
-      var settle = function (running) { clearTimeout(timer); resolve(running); };
+      var kRefused = 'The browser refused sound: the show runs on silently.';
+      var timer = setTimeout(function () {
+        resolve('No sound: the browser\'s audio did not start, so the show runs on silently.');
+      }, 1000);
+      var settle = function (line) { clearTimeout(timer); resolve(line); };
       try {
-        audio.resume().then(function () { settle(audio.state === 'running'); }, function () { settle(false); });
+        audio.resume().then(function () { settle(audio.state === 'running' ? '' : kRefused); },
+                            function () { settle(kRefused); });
       } catch (e) {
-        settle(false);
+        settle(kRefused);
       }
     });
   }
@@ -136,12 +141,12 @@
     }
     // Made and resumed in the click, so that the browser lets it play; a
     // browser that refuses sound gets the show without it.
-    resumeAudio(audio).then(function (running) {
-      if (running) {
+    resumeAudio(audio).then(function (silence) {
+      if (!silence) {
         run(audio);
         return;
       }
-      say('The browser did not allow sound: the show runs on silently.');
+      say(silence);
       try { audio.close(); } catch (e) { /* already closed */ }
       run(null);
     });

@@ -8,14 +8,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, serve } from './browser.mjs';
 import {
-  environmentSet, kCanvasHash, kCollectViolations, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  environmentSet, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
-// Start-up picture 1, tones 2..97, the first fade 98..129, the main scene from
-// 130: the keys land in the main scene, space starts the next part at 171.
-const kFrames = 300;
-const kKeys = [[140, 56], [150, 71], [160, 87], [170, 32]];  // 8, G, W, space
-const kPointer = [100, 60];  // a canvas pixel
+const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
 // The page's own files; the browser may also ask for the favicon.
 const kPageFiles = ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm'];
 
@@ -135,7 +131,7 @@ test('keys before the start do nothing to the page, and a refused sound leaves t
   await page.evaluate('Module.hostWebTest = { hash: false }');
   await clickToStart(page);
   await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
-  assert.match(await page.evaluate(`document.getElementById('status').textContent`), /^The browser did not allow sound: the show runs on silently\.$/);
+  assert.match(await page.evaluate(`document.getElementById('status').textContent`), /^The browser refused sound: the show runs on silently\.$/);
   assert.ok((await page.evaluate('Module.hostWebTest.sounds')).every((s) => s.stop || !s.played));
   assert.deepEqual(page.console.filter((line) => line.startsWith('exception')), []);
   assert.equal(await page.evaluate(`document.getElementById('mute').disabled`), true);

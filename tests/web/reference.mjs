@@ -14,6 +14,16 @@ const capture = process.env.WEB_TEST_RECORDER;
 const soundlog = process.env.WEB_TEST_SOUNDLOG;
 export const environmentSet = Boolean(pageDir && capture && soundlog);
 
+// The run every engine is checked on: start-up picture 1, tones 2..97, the
+// first fade 98..129, the main scene from 130: the keys (8, G, W, space, as
+// [presents so far, virtual-key code]) land in the main scene, space starts
+// the next part at 171. The pointer is held at a canvas pixel.
+export const kRun = {
+  frames: 300,
+  keys: [[140, 56], [150, 71], [160, 87], [170, 32]],
+  pointer: [100, 60],
+};
+
 // The headless window's client area starts at screen (512, 394); the page's
 // canvas is its own screen.
 const screenPointer = (pointer) => [pointer[0] + 512, pointer[1] + 394];
