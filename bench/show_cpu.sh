@@ -57,7 +57,8 @@ taskset -c "$xvfbCpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "show_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$tmp/display")
+DISPLAY=:$(head -n 1 "$tmp/display")
+export DISPLAY
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 at30=() at60=()
@@ -65,7 +66,8 @@ for run in $(seq "$runs"); do
     xdotool mousemove 640 512  # the middle of the screen, and of the centred window
     SDL_AUDIODRIVER=dummy taskset -c "$showCpu" "$program" >"$tmp/out" 2>&1 &
     show=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$')
+    window=${window%%$'\n'*}  # the first, if several
     [ -n "$window" ] || { cat "$tmp/out"; echo "show_cpu: no window" >&2; exit 1; }
     sleep "$settle"
     read -r show30 server30 < <(shares "$seconds")

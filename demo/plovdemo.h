@@ -46,6 +46,7 @@ extern uint8_t  glowOn;         // key G
 extern uint8_t  clearMode;      // 0..3, key W
 extern uint32_t clearColor;     // 0x000000 or 0xFFFFFF, key Q
 extern uint8_t  musicOff;       // key 0: scene starts keep the current second looping
+                                // key M mutes the sound output: sound->muted (WINSND_setMuted)
 extern uint8_t  paused;         // key P
 extern uint8_t  skipRequested;  // space; the scene loop clears it
 
@@ -54,6 +55,7 @@ extern uint8_t  skipRequested;  // space; the scene loop clears it
 // until the next scene starts. Nothing in the show reads it: it tells whoever
 // watches the show run (tests, the recorder) which scene a frame or a sound
 // start belongs to, so that they need not guess it from other state.
+// The ids are 1, 2, 3... in the order of PLOVDEMO_scenes below.
 constexpr int32_t sceneStartUp = 0;  // start-up, before the first scene
 constexpr int32_t sceneMain = 1;
 constexpr int32_t sceneBall = 2;
@@ -112,11 +114,6 @@ extern SAMPLE  *toneScratch; // reused across tones; its tails are added on purp
 // The scroll text: one endless line in the bitmap font, control codes drawn as cells.
 extern const char PLOVDEMO_scrollText[];
 
-// Scene lengths in frames.
-constexpr int32_t mainSceneFrames = 3000;
-constexpr int32_t ballSceneFrames = 750;
-constexpr int32_t logoSceneFrames = 501;
-
 [[noreturn]] void PLOVDEMO_main();
 void PLOVDEMO_init();
 void PLOVDEMO_handleKey(WINKBD *keyboardRecord);  // may end the process
@@ -132,19 +129,60 @@ void PLOVDEMO_runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t n
 // is neither counted nor slept out, and skipRequested is clear again.
 bool PLOVDEMO_runFrame(void (*drawFrame)(int32_t n), int32_t n);
 
-// A scene's run is its start (switches, music, fade), its frames through
-// PLOVDEMO_runFrame, and for the main scene the release of its sine dots.
-// A frame draws the scene and its overlays into the screen and presents it;
-// n is the scene's frame counter (the logo frame does not use it).
-void PLOVDEMO_mainScene();
-void PLOVDEMO_ballScene();
-void PLOVDEMO_logoScene();
+// Each scene's own routines, one file each (scene_main.cpp, ...). A start sets
+// the scene's switches, music and fade; a frame draws the scene and its
+// overlays into the screen and presents it, n being the scene's frame counter
+// (the logo frame does not use it); an end releases what the start made.
 void PLOVDEMO_startMainScene();  // makes the scene's sine dots
 void PLOVDEMO_startBallScene();
 void PLOVDEMO_startLogoScene();
 void PLOVDEMO_mainFrame(int32_t n);
 void PLOVDEMO_ballFrame(int32_t n);
 void PLOVDEMO_logoFrame(int32_t n);
+void PLOVDEMO_endMainScene();    // frees the sine dots
+
+// A scene of the loop. PLOVDEMO_main runs the rows in order, round and round
+// from firstScene's: a row with odds 0 always runs and draws nothing from the
+// generator; any other runs when RANDOM_next30() & odds is 0, drawn where the
+// loop reaches it. A new scene is its file, an id above and a row here.
+struct SCENE {
+    int32_t     id;          // currentScene while it runs: its row's index + 1
+    const char *name;        // lower-case word for command lines and the page
+    int32_t     odds;        // mask of the draw that lets it run; 0: always, no draw
+    int32_t     frames;      // counted frames of a run no key cuts short
+    int32_t     last;        // the frame counter runs from last + frames - 1 down to last
+    void      (*start)();
+    void      (*frame)(int32_t n);
+    void      (*end)();      // null: nothing to release
+};
+
+inline constexpr SCENE PLOVDEMO_scenes[] = {
+    {sceneMain, "main", 0, 3000, 1, PLOVDEMO_startMainScene, PLOVDEMO_mainFrame, PLOVDEMO_endMainScene},
+    {sceneBall, "ball", 63, 750, 1, PLOVDEMO_startBallScene, PLOVDEMO_ballFrame, nullptr},
+    {sceneLogo, "logo", 127, 501, 0, PLOVDEMO_startLogoScene, PLOVDEMO_logoFrame, nullptr},
+};
+constexpr int32_t PLOVDEMO_sceneCount = static_cast<int32_t>(sizeof PLOVDEMO_scenes / sizeof PLOVDEMO_scenes[0]);
+// Arrays indexed by currentScene have this many entries (start-up is 0).
+constexpr int32_t PLOVDEMO_sceneIds = PLOVDEMO_sceneCount + 1;
+
+// The row of an id, or of a name; null when there is none.
+const SCENE *PLOVDEMO_sceneById(int32_t id);
+const SCENE *PLOVDEMO_sceneByName(const char *name);
+// The first counter value of a scene's frames.
+constexpr int32_t PLOVDEMO_firstFrame(const SCENE &scene) { return scene.last + scene.frames - 1; }
+// A scene's run: currentScene, its start, its frames through PLOVDEMO_runFrames, its end.
+void PLOVDEMO_runScene(const SCENE *scene);
+
+// The scene PLOVDEMO_main runs first, after start-up: sceneMain unless a host
+// chose another before the show started. That scene runs whatever its odds,
+// and the loop goes on from the row after it, so any other first scene draws
+// other values from the generator from then on than the show without it.
+extern int32_t firstScene;
+// Sets firstScene; false (and unchanged) for an id with no row.
+bool PLOVDEMO_setFirstScene(int32_t id);
+// The rows' names in order, joined by '|' ("main|ball|logo"), for a command
+// line's messages; static.
+const char *PLOVDEMO_sceneNames();
 
 void PLOVDEMO_present();
 void PLOVDEMO_drawRate();

@@ -53,9 +53,3 @@ void PLOVDEMO_ballFrame(int32_t n) {
     PLOVDEMO_drawRate();
     PLOVDEMO_present();
 }
-
-void PLOVDEMO_ballScene() {
-    currentScene = sceneBall;
-    PLOVDEMO_startBallScene();
-    PLOVDEMO_runFrames(ballSceneFrames, 1, PLOVDEMO_ballFrame);
-}

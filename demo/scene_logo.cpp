@@ -113,9 +113,3 @@ void PLOVDEMO_logoFrame(int32_t) {
     LOGOFLY_step(flyingLogo);
     PLOVDEMO_present();
 }
-
-void PLOVDEMO_logoScene() {
-    currentScene = sceneLogo;
-    PLOVDEMO_startLogoScene();
-    PLOVDEMO_runFrames(logoSceneFrames - 1, 0, PLOVDEMO_logoFrame);
-}

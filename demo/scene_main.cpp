@@ -201,9 +201,4 @@ void PLOVDEMO_mainFrame(int32_t n) {
     PLOVDEMO_present();
 }
 
-void PLOVDEMO_mainScene() {
-    currentScene = sceneMain;
-    PLOVDEMO_startMainScene();
-    PLOVDEMO_runFrames(mainSceneFrames, 1, PLOVDEMO_mainFrame);
-    SINEDOTS_delete(&sineDots);
-}
+void PLOVDEMO_endMainScene() { SINEDOTS_delete(&sineDots); }

@@ -1,9 +1,10 @@
-// show.cpp -- the spine of the show: the main routine and its endless scene
-// loop, the frame skeleton every scene runs, the key commands, the pause and
+// show.cpp -- the spine of the show: the main routine and its endless loop
+// over the scene table, the frame skeleton every scene runs, the key commands, the pause and
 // the fade-out, and the switches the keys change.
 #include "demo/plovdemo.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/random.h"
 #include "demo/fps.h"
@@ -11,6 +12,7 @@
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
+#include "sound/winsnd.h"
 
 int32_t width = WINDPY_clientSize;
 int32_t height = WINDPY_clientSize;
@@ -28,19 +30,67 @@ uint8_t  musicOff = 0;
 uint8_t  paused = 0;
 uint8_t  skipRequested = 0;
 int32_t  currentScene = sceneStartUp;
+int32_t  firstScene = sceneMain;
 
 namespace {
 constexpr int32_t  kFadePasses = 32;
 constexpr uint32_t kFadeOutStep = 0x808080;
+
+constexpr bool idsFollowTheRows() {
+    for (int32_t i = 0; i < PLOVDEMO_sceneCount; ++i)
+        if (PLOVDEMO_scenes[i].id != i + 1) return false;
+    return true;
+}
+static_assert(idsFollowTheRows(), "a scene's id is its row's index + 1");
+// Without a chosen first scene the loop is the plain one from its first row.
+static_assert(PLOVDEMO_scenes[0].id == sceneMain && PLOVDEMO_scenes[0].odds == 0);
 }  // namespace
 
 void PLOVDEMO_main() {
     PLOVDEMO_init();
+    const SCENE *first = PLOVDEMO_sceneById(firstScene);
+    int32_t row = first ? first->id - 1 : 0;
+    PLOVDEMO_runScene(&PLOVDEMO_scenes[row]);
     for (;;) {
-        PLOVDEMO_mainScene();
-        if ((RANDOM_next30() & 63) == 0) PLOVDEMO_ballScene();
-        if ((RANDOM_next30() & 127) == 0) PLOVDEMO_logoScene();
+        row = (row + 1) % PLOVDEMO_sceneCount;
+        const SCENE &scene = PLOVDEMO_scenes[row];
+        if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) PLOVDEMO_runScene(&scene);
     }
+}
+
+const char *PLOVDEMO_sceneNames() {
+    static char names[PLOVDEMO_sceneCount * 16] = "";
+    if (names[0] == 0)
+        for (const SCENE &scene : PLOVDEMO_scenes) {
+            if (names[0] != 0) std::strncat(names, "|", sizeof names - std::strlen(names) - 1);
+            std::strncat(names, scene.name, sizeof names - std::strlen(names) - 1);
+        }
+    return names;
+}
+
+bool PLOVDEMO_setFirstScene(int32_t id) {
+    if (!PLOVDEMO_sceneById(id)) return false;
+    firstScene = id;
+    return true;
+}
+
+const SCENE *PLOVDEMO_sceneById(int32_t id) {
+    return id >= 1 && id <= PLOVDEMO_sceneCount ? &PLOVDEMO_scenes[id - 1] : nullptr;
+}
+
+const SCENE *PLOVDEMO_sceneByName(const char *name) {
+    if (!name) return nullptr;
+    for (const SCENE &scene : PLOVDEMO_scenes)
+        if (std::strcmp(scene.name, name) == 0) return &scene;
+    return nullptr;
+}
+
+void PLOVDEMO_runScene(const SCENE *scene) {
+    if (!scene) return;
+    currentScene = scene->id;
+    scene->start();
+    PLOVDEMO_runFrames(PLOVDEMO_firstFrame(*scene), scene->last, scene->frame);
+    if (scene->end) scene->end();
 }
 
 void PLOVDEMO_runFrames(int32_t first, int32_t last, void (*drawFrame)(int32_t)) {
@@ -83,6 +133,7 @@ void PLOVDEMO_handleKey(WINKBD *keyboardRecord) {
     case 'B': blurOn ^= 1; break;
     case 'F': trailsOn ^= 1; break;
     case 'G': glowOn ^= 1; break;
+    case 'M': if (sound) WINSND_setMuted(sound, !sound->muted); break;
     case 'P':
         paused ^= 1;
         PLOVDEMO_pause();

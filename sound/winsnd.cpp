@@ -68,7 +68,7 @@ bool takeQueued(WINSND *sound) {
     // The image holds exactly one second: an array of any other length is
     // dropped, even when samplesPerBuffer has been changed to admit it.
     if (a->count != sound->samplesPerBuffer || a->count != kSamples || !a->items || !sound->image) return false;
-    HOST_stopSound();
+    if (!sound->muted) HOST_stopSound();  // muting stopped it already
     uint8_t *out = sound->image + HOST_soundHeaderBytes;
     for (int32_t i = 0; i < kSamples; i++) put16(out + 2 * i, static_cast<uint32_t>(a->items[i]));
     sound->position = 0;
@@ -115,18 +115,26 @@ void WINSND_delete(WINSND **sound) {
 
 bool WINSND_update(WINSND *sound) {
     if (!sound || !takeQueued(sound)) return false;
-    HOST_playSound(sound->image, WINSND_imageBytes, true);
+    if (!sound->muted) HOST_playSound(sound->image, WINSND_imageBytes, true);
     return true;
 }
 
 bool WINSND_playOnce(WINSND *sound) {
     if (!sound) { report(); return false; }
     if (!takeQueued(sound)) return false;
-    HOST_playSound(sound->image, WINSND_imageBytes, false);
+    if (!sound->muted) HOST_playSound(sound->image, WINSND_imageBytes, false);
     return true;
 }
 
 void WINSND_stop() { HOST_stopSound(); }
+
+void WINSND_setMuted(WINSND *sound, bool muted) {
+    if (!sound || !sound->image) { report(); return; }
+    if (sound->muted == static_cast<uint8_t>(muted)) return;
+    sound->muted = static_cast<uint8_t>(muted);
+    HOST_stopSound();
+    if (!muted) HOST_playSound(sound->image, WINSND_imageBytes, true);
+}
 
 const char *WINSND_toText(const WINSND *sound) {
     if (!sound) { report(); return nullptr; }

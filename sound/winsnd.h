@@ -22,6 +22,7 @@ struct WINSND {
     uint8_t *image;             // the WAV file image, WINSND_imageBytes; owned
     int32_t  samplesPerBuffer;  // 44100: the count a queued array must have
     char     spareFlag;         // reserved
+    uint8_t  muted;             // 1 while the host plays nothing; the image still takes updates
 };
 
 // Writes noise from the shared generator and the header, then starts the loop.
@@ -29,12 +30,16 @@ WINSND *WINSND_new();
 void    WINSND_delete(WINSND **sound);  // stops playback; frees the image and the list, not the arrays
 // Takes the oldest queued array; if it has samplesPerBuffer items, copies
 // their low 16 bits into the image and restarts the loop from its first
-// sample. False (the old loop playing on) when nothing was played; a queued
-// array of the wrong length is dropped all the same.
+// sample (while muted, only copies). False (the old image looping on) when no
+// array was copied; a queued array of the wrong length is dropped all the same.
 bool    WINSND_update(WINSND *sound);
 // As WINSND_update, but plays the image once and returns when it has ended.
 bool    WINSND_playOnce(WINSND *sound);
 void    WINSND_stop();
+// Muting stops the host's sound; unmuting loops the image from its first
+// sample, which by then holds the last update made while muted. Setting the
+// state it already has does nothing.
+void    WINSND_setMuted(WINSND *sound, bool muted);
 
 const char *WINSND_toText(const WINSND *sound);    // "" (static); null for a null record
 WINSND     *WINSND_fromText(const char *text);     // null

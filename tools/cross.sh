@@ -48,13 +48,16 @@ versions() {
   done
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx "$debarch"; then
+# Each producer's output is captured before grep reads it: under pipefail,
+# `producer | grep -q` fails when grep stops at the first match and the
+# producer dies of SIGPIPE.
+if ! grep -qx "$debarch" <<<"$(dpkg --print-foreign-architectures)"; then
   echo "cross: adding the $debarch architecture to dpkg"
   $sudo dpkg --add-architecture "$debarch"
 fi
-if versions | grep -q ' $'; then
+if grep -q ' $' <<<"$(versions)"; then
   apt_get update
-  if versions | grep -q ' $'; then
+  if grep -q ' $' <<<"$(versions)"; then
     echo "cross: no apt source serves $debarch packages of: $(versions | sed -n 's/ $//p' | tr '\n' ' ')" >&2
     echo "cross: check /etc/apt/sources.list and /etc/apt/sources.list.d/ (Architectures: or [arch=...])" >&2
     exit 1
@@ -86,19 +89,8 @@ capture="${PLOVDEMO_HOST_CAPTURE:-}"
 if [ -z "$capture" ]; then
   cmake -S . -B "$host" -DBUILD_TESTING=OFF -DPLOVDEMO_SDL=OFF -DPLOVDEMO_BENCH=OFF -DPLOVDEMO_VIDEO=OFF
   cmake --build "$host" -j "$jobs" --target plovdemo-capture
-  capture="$host/demo/plovdemo-capture"
+  capture="$host/recorder/plovdemo-capture"
 fi
 
 qemu="$(sed -n 's/^PLOVDEMO_QEMU:FILEPATH=//p' "$build/CMakeCache.txt")"
-mine=$(mktemp)
-theirs=$(mktemp)
-trap 'rm -f "$mine" "$theirs"' EXIT
-bash tools/hashrun.sh "$capture" >"$mine" &
-bash tools/hashrun.sh "$build/demo/plovdemo-capture" "$qemu" -L "/usr/$triple" >"$theirs"
-wait $!
-if ! cmp -s "$mine" "$theirs"; then
-  echo "cross: $arch records another run than this machine (first differences: this machine <, $arch >)" >&2
-  diff "$mine" "$theirs" | head -20 >&2
-  exit 1
-fi
-echo "cross: $arch records the same $(grep -c '^[a-z]* [0-9]' "$mine") frames, sounds and WAV files as this machine"
+bash tools/samehashes.sh "$capture" "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple"

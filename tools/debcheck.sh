@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# By hand (needs root, debootstrap and the network; takes minutes): builds the
-# Debian package and installs it into a fresh Debian 12 root with apt-get,
-# which pulls in the dependencies the package declares, then runs both
-# programs there.
+# By hand (needs root and the network; takes minutes): builds the
+# Debian package, checks it against Debian's policy with lintian (any error
+# fails), and installs it into a fresh Debian 12 root with apt-get, which pulls
+# in the dependencies the package declares, then runs both programs there.
 # usage: tools/debcheck.sh [ROOT]   ROOT: an empty folder, or a root made by an
 #                                  earlier run, to skip debootstrap
 # PLOVDEMO_BUILD names the build folder (default build/release).
@@ -10,17 +10,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${PLOVDEMO_BUILD:-build/release}"
 [ "$(id -u)" -eq 0 ] || { echo "debcheck: run as root (it uses chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "debcheck: as root run: apt-get install debootstrap" >&2; exit 1; }
+bash tools/deps.sh package
 root="${1:-$(mktemp -d)}"
 
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/plovdemo_*.deb | head -n 1)
+deb=""
+for f in "$build"/plovdemo_*.deb; do
+  [ -z "$deb" ] || [ "$f" -nt "$deb" ] && deb=$f  # the newest
+done
 echo "package: $deb"
 
+# The default maintainer (PLOVDEMO_DEB_MAINTAINER) is a placeholder at
+# localhost, an address lintian refuses in the Maintainer field and in the
+# changelog's entry: with such an address, and only then, those two errors
+# are expected.
+expected=()
+if [[ $(dpkg-deb -f "$deb" Maintainer) == *@localhost\> ]]; then
+  expected=(--suppress-tags "bogus-mail-host,bogus-mail-host-in-debian-changelog")
+fi
+lintian --fail-on error "${expected[@]}" "$deb"
+echo "lintian: no error in $deb"
+
 if [ ! -f "$root/etc/debian_version" ]; then
-  echo "making a Debian 12 root in $root"
-  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$root.debootstrap.log"
+  bash tools/debroot.sh "$root"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/plovdemo.deb"

@@ -20,6 +20,8 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base"
+# The shell scripts' linter (.ci/shellcheck.sh).
+group[lint]="shellcheck"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), the three engines that open the page (Chromium, Firefox ESR,
 # WebKit's WebDriver with the X server it draws on), the recorder it is
@@ -47,7 +49,7 @@ for name in "$@"; do
     exit 2
   fi
   # Every line of the group: the lists run over several lines.
-  mapfile -t list < <(tr -s ' \n' '\n' <<<"${group[$name]}" | sed '/^$/d')
+  mapfile -t list < <(xargs -n 1 <<<"${group[$name]}")
   packages+=("${list[@]}")
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)

@@ -17,7 +17,7 @@ for program in "$@"; do
   grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || lacks "not position-independent"
   grep -qE '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || lacks "relocations not bound at start-up (no BIND_NOW)"
   grep -q 'GNU_RELRO' <<<"$segments" || lacks "no read-only relocations (no GNU_RELRO)"
-  grep 'GNU_STACK' <<<"$segments" | grep -q 'RW ' || lacks "the stack is executable"
+  grep -q 'GNU_STACK.*RW ' <<<"$segments" || lacks "the stack is executable"
   grep -q '__stack_chk_fail@' <<<"$symbols" || lacks "no stack protector (__stack_chk_fail)"
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || lacks "no checked C library calls (_FORTIFY_SOURCE)"
   if [ "$cet" = 1 ]; then

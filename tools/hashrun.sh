@@ -4,11 +4,12 @@
 # frame and one for the sound of each run, then the SHA-256 of the run's WAV
 # file ("wav HASH"), each line led by the run's name.
 # Two builds that print the same lines showed the same frames and played the
-# same sound. CI compares the plain build with the normal one (.ci/plain.sh);
-# a cross build runs its recorder under an emulator the same way.
+# same sound. The plain build's test compares it with the normal build
+# (tools/samehashes.sh); a cross build runs its recorder under an emulator the
+# same way.
 # usage: tools/hashrun.sh CAPTURE [RUNNER...]
-#   tools/hashrun.sh build/release/demo/plovdemo-capture
-#   tools/hashrun.sh build/arm64/demo/plovdemo-capture qemu-aarch64 -L /usr/aarch64-linux-gnu
+#   tools/hashrun.sh build/release/recorder/plovdemo-capture
+#   tools/hashrun.sh build/arm64/recorder/plovdemo-capture qemu-aarch64 -L /usr/aarch64-linux-gnu
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: tools/hashrun.sh CAPTURE [RUNNER...]" >&2

@@ -12,10 +12,12 @@ xvfb=$!
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$xvfb"; rm -rf "$tmp"' EXIT
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$tmp/display")
+DISPLAY=:$(head -n 1 "$tmp/display")
+export DISPLAY
 SDL_AUDIODRIVER=dummy "$program" "${@:3}" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$')
+window=${window%%$'\n'*}  # the first, if several
 xdotool windowfocus --sync "$window"
 sleep 3  # past start-up
 

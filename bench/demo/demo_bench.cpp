@@ -13,7 +13,6 @@
 #include "bench/support/placement.h"
 #include "core/random.h"
 #include "demo/plovdemo.h"
-#include "effects/sinedots.h"
 #include "image/img.h"
 #include "platform/headless.h"
 
@@ -104,32 +103,23 @@ void BM_EmptyFrame(benchmark::State &state) {
     runFrames(state, [](int32_t) { PLOVDEMO_present(); }, 1, 1);
 }
 
-// A frame of the main scene: rasters, scroller and waves, 16384 dots, the
-// icon, the overlays (rate on), presentation.
-void BM_MainSceneFrame(benchmark::State &state) {
+// A frame of the scene in row arg 0 of the scene table, started as the loop
+// starts it, its counter running as the loop runs it; the scene's end after.
+// Main: rasters, scroller and waves, 16384 dots, the icon, the overlays (rate
+// on), presentation. Ball: one ball of random place, size (radius 0..127) and
+// colour on the fading picture, the logo picture over it, the overlays. Logo:
+// the 8192-segment mesh copied, coloured, drawn and recomputed; the flying
+// logo; presentation.
+void BM_SceneFrame(benchmark::State &state) {
     ensureShow();
-    PLOVDEMO_startMainScene();
-    showRate = 1;
-    runFrames(state, PLOVDEMO_mainFrame, mainSceneFrames, 1);
-    BENCH_reportPlacement(state, glowImage->pixels, screen->pixels);  // the glow's source and destination
+    const SCENE &scene = PLOVDEMO_scenes[state.range(0)];
+    state.SetLabel(scene.name);
+    scene.start();
+    showRate = scene.id == sceneMain;
+    runFrames(state, scene.frame, PLOVDEMO_firstFrame(scene), scene.last);
+    if (scene.id == sceneMain) BENCH_reportPlacement(state, glowImage->pixels, screen->pixels);  // the glow's source and destination
     showRate = 0;
-    SINEDOTS_delete(&sineDots);
-}
-
-// A frame of the ball scene: one ball of random place, size (radius 0..127)
-// and colour on the fading picture, the logo picture over it, the overlays.
-void BM_BallSceneFrame(benchmark::State &state) {
-    ensureShow();
-    PLOVDEMO_startBallScene();
-    runFrames(state, PLOVDEMO_ballFrame, ballSceneFrames, 1);
-}
-
-// A frame of the logo scene: the 8192-segment mesh copied, coloured, drawn
-// and recomputed; the flying logo; presentation.
-void BM_LogoSceneFrame(benchmark::State &state) {
-    ensureShow();
-    PLOVDEMO_startLogoScene();
-    runFrames(state, PLOVDEMO_logoFrame, logoSceneFrames - 1, 0);
+    if (scene.end) scene.end();
 }
 
 // Times every run of a scene start's music and reports the longest beside the mean.
@@ -186,8 +176,6 @@ BENCHMARK(BM_ScreenMemcpy);
 BENCHMARK(BM_ShowImageCopy)->Arg(0)->Arg(1);
 BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BallSceneFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LogoSceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, PLOVDEMO_sceneCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneMusicMix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneMusicMixWorst)->Unit(benchmark::kMicrosecond);

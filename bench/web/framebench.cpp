@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "demo/plovdemo.h"
-#include "effects/sinedots.h"
 #include "platform/headless.h"
 
 #if defined(__EMSCRIPTEN__) && defined(PLOVDEMO_ASYNCIFY)
@@ -71,23 +70,24 @@ int main() {
     HEADLESS_reset();
     PLOVDEMO_init();
     std::printf("copy %.2f\n", timeCopy());
-    PLOVDEMO_startMainScene();
-    showRate = 1;
-    std::printf("main %.2f\n", timeFrames(PLOVDEMO_mainFrame, mainSceneFrames, 1, 100));
-    showRate = 0;
-    SINEDOTS_delete(&sineDots);
-    PLOVDEMO_startBallScene();
-    std::printf("ball %.2f\n", timeFrames(PLOVDEMO_ballFrame, ballSceneFrames, 1, 100));
-    PLOVDEMO_startLogoScene();
-    std::printf("logo %.2f\n", timeFrames(PLOVDEMO_logoFrame, logoSceneFrames - 1, 0, 100));
+    // Every scene of the table, the main one with the rate overlay on.
+    for (const SCENE &scene : PLOVDEMO_scenes) {
+        scene.start();
+        showRate = scene.id == sceneMain;
+        std::printf("%s %.2f\n", scene.name,
+                    timeFrames(scene.frame, PLOVDEMO_firstFrame(scene), scene.last, 100));
+        showRate = 0;
+        if (scene.end) scene.end();
+    }
 #if defined(__EMSCRIPTEN__) && defined(PLOVDEMO_ASYNCIFY)
     // A main scene frame that also unwinds to the browser and back from inside
     // the frame, as every sleep of the show does.
-    PLOVDEMO_startMainScene();
+    const SCENE &mainScene = *PLOVDEMO_sceneById(sceneMain);
+    mainScene.start();
     std::printf("main+yield %.2f\n", timeFrames([](int32_t n) { PLOVDEMO_mainFrame(n); yieldNow(); },
-                                                mainSceneFrames, 1, 100));
-    std::printf("main-again %.2f\n", timeFrames(PLOVDEMO_mainFrame, mainSceneFrames, 1, 100));
-    SINEDOTS_delete(&sineDots);
+                                                PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
+    std::printf("main-again %.2f\n", timeFrames(mainScene.frame, PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
+    mainScene.end();
 #endif
     std::printf("done\n");
     std::fflush(stdout);

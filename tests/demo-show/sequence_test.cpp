@@ -109,18 +109,18 @@ TEST(Sequence, SpaceLeadsToTheRareScenes) {
 TEST(Sequence, ScenesLastTheirFullLengthWithoutKeys) {
     const SHOWRUN_RESULT &run = sequenceRun();
     ASSERT_TRUE(run.complete);
-    struct Length { int32_t fadePresents, frames; };
-    Length kLength[sceneLogo + 1] = {};  // by currentScene
-    kLength[sceneMain] = {32, 3000};
-    kLength[sceneBall] = {0, 750};
-    kLength[sceneLogo] = {32, 501};
+    // The fade-out presents of each scene's start, by currentScene.
+    int32_t fadePresents[PLOVDEMO_sceneIds] = {};
+    fadePresents[sceneMain] = 32;
+    fadePresents[sceneLogo] = 32;
     for (size_t i = 3; i < run.starts.size(); ++i) {
         const SHOWRUN_START &before = run.starts[i - 1], &now = run.starts[i];
         SCOPED_TRACE(i);
-        const auto &length = kLength[before.scene];
-        EXPECT_EQ(now.presents - before.presents, length.fadePresents + length.frames);
-        EXPECT_EQ(now.counted - before.counted, length.frames);
-        EXPECT_EQ(now.millis - before.millis, static_cast<uint32_t>(length.frames * 33));
+        const SCENE *scene = PLOVDEMO_sceneById(before.scene);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(now.presents - before.presents, fadePresents[before.scene] + scene->frames);
+        EXPECT_EQ(now.counted - before.counted, scene->frames);
+        EXPECT_EQ(now.millis - before.millis, static_cast<uint32_t>(scene->frames * 33));
     }
 }
 
@@ -190,6 +190,63 @@ TEST(Sequence, SoundFileLoopsEachScenesSecondFromItsStart) {
         for (size_t at = from + 44100; at < to; ++at) mismatches += samples[at] != samples[at - 44100];
         EXPECT_EQ(mismatches, 0u);
     }
+}
+
+std::string readText(const std::string &path) {
+    std::string text;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// M mutes and unmutes the sound and nothing else. The first main scene's
+// second loops from 0 ms; muted at 5 s, the recorder's sound file is silent
+// until M at 12 s starts that second again from its first sample. Every frame
+// is the one the run without M presents.
+TEST(Sequence, MuteKeySilencesTheSoundFileUntilPressedAgain) {
+    const std::string base = testing::TempDir() + "plovdemo-mute-" + std::to_string(getpid());
+    const std::string keys[] = {"", " --keys @5:M,@12:M"};
+    WavFile wav[2];
+    std::string hashes[2];
+    for (int32_t run = 0; run < 2; ++run) {
+        const std::string name = base + "-" + std::to_string(run);
+        const std::string command = std::string(PLOVDEMO_CAPTURE) + " --quiet --seconds 15" + keys[run] +
+                                    " --wav " + name + ".wav --frame-hashes " + name + ".txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        wav[run] = readWav(name + ".wav");
+        hashes[run] = readText(name + ".txt");
+        std::remove((name + ".wav").c_str());
+        std::remove((name + ".txt").c_str());
+    }
+    const std::vector<int16_t> &plain = wav[0].samples, &muted = wav[1].samples;
+    ASSERT_EQ(plain.size(), muted.size());
+    ASSERT_GE(muted.size(), 15u * 44100u);
+    // The frame lines agree; the sound line at the end differs.
+    const std::string frames = hashes[0].substr(0, hashes[0].rfind("sound "));
+    ASSERT_GT(frames.size(), 1000u);
+    EXPECT_EQ(hashes[1].substr(0, frames.size()), frames);
+
+    // The keys are acted on within a few frames of their time.
+    constexpr size_t kMuteAt = 5 * 44100, kUnmuteAt = 12 * 44100, kSlack = 3 * 33 * 441 / 10;
+    size_t silentFrom = 0;
+    while (silentFrom < muted.size() && muted[silentFrom] == plain[silentFrom]) ++silentFrom;
+    ASSERT_GE(silentFrom, kMuteAt);
+    ASSERT_LE(silentFrom, kMuteAt + kSlack);
+    size_t soundFrom = silentFrom;
+    while (soundFrom < muted.size() && muted[soundFrom] == 0) ++soundFrom;
+    ASSERT_GE(soundFrom, kUnmuteAt);
+    ASSERT_LE(soundFrom, kUnmuteAt + kSlack);
+    // From there the scene's second plays again from its first sample.
+    const Expected &mainScene = kSequence[2];
+    ASSERT_EQ(mainScene.millis, 0u);
+    for (int32_t k = 0; k < SHOWRUN_firstSamples; ++k) EXPECT_EQ(muted[soundFrom + k], mainScene.first[k]) << k;
+    size_t mismatches = 0;
+    for (size_t at = soundFrom; at < muted.size(); ++at) mismatches += muted[at] != plain[at - soundFrom];
+    EXPECT_EQ(mismatches, 0u);
 }
 #endif
 

@@ -28,6 +28,7 @@ struct SHOWRUN_START {
 struct SHOWRUN_OPTIONS {
     std::vector<std::pair<int32_t, uint32_t>> keys;  // (presented frames, virtual key), as HEADLESS_addKey
     int32_t stopAfter = 0;       // end the run once this many frames are presented; 0: run until the show exits
+    int32_t firstScene = 0;      // PLOVDEMO_setFirstScene before the show starts; 0: the show's own first scene
     bool    hashFrames = false;  // hash every presented frame
     // Runs in the child after every present that the show itself made (not
     // after presents the probe causes); may emit values, change globals,
@@ -63,6 +64,5 @@ int32_t SHOWRUN_startCount();
 
 // Helpers for either side.
 uint32_t SHOWRUN_pixel(const uint8_t *bits, int32_t x, int32_t y);  // same layout as above
-uint64_t SHOWRUN_hash(const void *data, size_t bytes);              // FNV-1a, 64 bits
 int64_t  SHOWRUN_heapBytes();
 int64_t  SHOWRUN_rssKiB();

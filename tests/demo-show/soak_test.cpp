@@ -32,7 +32,7 @@ void pressSpaceInMainScenes(int32_t frame, const uint8_t *) {
 }
 
 struct SoakStats {
-    int32_t scenes[sceneLogo + 1] = {};  // by currentScene
+    int32_t scenes[PLOVDEMO_sceneIds] = {};  // by currentScene
     int64_t rssMin = 0, rssMax = 0;
 };
 
@@ -72,15 +72,13 @@ SoakStats soak(int32_t frames, int32_t skip, int32_t full) {
         if (i == 2 || s.rssKiB < stats.rssMin) stats.rssMin = s.rssKiB;
         stats.rssMax = std::max(stats.rssMax, s.rssKiB);
         // Nobody skips the rare scenes: they run their full length.
-        if (i + 1 < run.starts.size() && (s.scene == sceneBall || s.scene == sceneLogo)) {
+        if (i + 1 < run.starts.size() && s.scene != sceneStartUp && PLOVDEMO_sceneById(s.scene)->odds != 0) {
             const SHOWRUN_START &next = run.starts[i + 1];
-            EXPECT_EQ(next.counted - s.counted, s.scene == sceneBall ? 750 : 501);
+            EXPECT_EQ(next.counted - s.counted, PLOVDEMO_sceneById(s.scene)->frames);
         }
     }
     // Each scene ran, and a later start shows that the rare ones ran to their end.
-    EXPECT_GT(stats.scenes[sceneMain], 0);
-    EXPECT_GT(stats.scenes[sceneBall], 0);
-    EXPECT_GT(stats.scenes[sceneLogo], 0);
+    for (const SCENE &scene : PLOVDEMO_scenes) EXPECT_GT(stats.scenes[scene.id], 0) << scene.name;
     if (!run.starts.empty()) {
         EXPECT_EQ(run.starts.back().scene, sceneMain);
     }

@@ -249,3 +249,44 @@ TEST(ScrollText, FollowsTheShowsLineByLineForm) {
     ASSERT_EQ(at + 2, lines.size());
     EXPECT_EQ(lines[at + 1], spaces(22));
 }
+
+// The loop's rows as the show runs them: a new row is a new scene, and each
+// column of a row says how often and how long it runs.
+TEST(SceneTable, RowsHoldTheLoopsOrderOddsAndLengths) {
+    struct Row { int32_t id; const char *name; int32_t odds, frames, first, last; };
+    const Row rows[] = {
+        {sceneMain, "main", 0, 3000, 3000, 1},   // every pass, drawing nothing
+        {sceneBall, "ball", 63, 750, 750, 1},    // 1 in 64
+        {sceneLogo, "logo", 127, 501, 500, 0},   // 1 in 128; its counter reaches 0
+    };
+    ASSERT_EQ(PLOVDEMO_sceneCount, static_cast<int32_t>(std::size(rows)));
+    for (int32_t i = 0; i < PLOVDEMO_sceneCount; ++i) {
+        const SCENE &got = PLOVDEMO_scenes[i];
+        const Row &want = rows[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_STREQ(got.name, want.name);
+        EXPECT_EQ(got.odds, want.odds);
+        EXPECT_EQ(got.frames, want.frames);
+        EXPECT_EQ(PLOVDEMO_firstFrame(got), want.first);
+        EXPECT_EQ(got.last, want.last);
+        EXPECT_EQ(PLOVDEMO_sceneById(want.id), &got);
+        EXPECT_EQ(PLOVDEMO_sceneByName(want.name), &got);
+    }
+    EXPECT_EQ(PLOVDEMO_sceneById(sceneStartUp), nullptr);
+    EXPECT_EQ(PLOVDEMO_sceneById(PLOVDEMO_sceneIds), nullptr);
+    EXPECT_EQ(PLOVDEMO_sceneByName("Main"), nullptr);  // names are matched exactly
+    EXPECT_EQ(PLOVDEMO_sceneByName(""), nullptr);
+    EXPECT_EQ(PLOVDEMO_sceneByName(nullptr), nullptr);
+}
+
+TEST(SceneTable, FirstSceneTakesOnlyTheIdsOfRows) {
+    EXPECT_EQ(firstScene, sceneMain);  // the show's own start
+    EXPECT_FALSE(PLOVDEMO_setFirstScene(sceneStartUp));
+    EXPECT_FALSE(PLOVDEMO_setFirstScene(PLOVDEMO_sceneIds));
+    EXPECT_EQ(firstScene, sceneMain);
+    EXPECT_TRUE(PLOVDEMO_setFirstScene(sceneLogo));
+    EXPECT_EQ(firstScene, sceneLogo);
+    EXPECT_TRUE(PLOVDEMO_setFirstScene(sceneMain));
+}
+

@@ -2,7 +2,8 @@
 # install.sh BUILD_DIR FILE... -- installs the build into a temporary prefix and
 # checks that exactly FILE... (paths under the prefix) are installed, that the
 # desktop entry starts an installed program and names the installed icon, that
-# the icon is a square PNG and that groff reads the manual pages without a warning.
+# the icon is a square PNG and that groff reads the (compressed) manual pages
+# without a warning.
 set -uo pipefail
 build=$1
 shift
@@ -34,9 +35,15 @@ PY
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
 fi
 for page in $(cd "$prefix" && find share/man -type f); do
-    head -n 1 "$prefix/$page" | grep -q '^\.TH ' || fail "$page is not a manual page"
-    warnings=$(groff -man -ww -z -Tutf8 "$prefix/$page" 2>&1)
+    # Compressed as Debian's policy asks, gzip -9n: a gzip header without a
+    # file name or a time stamp, marked as compressed at the highest level.
+    [[ $page == *.gz ]] || fail "$page is not compressed"
+    header=$(od -A n -t x1 -N 9 "$prefix/$page" | tr -d ' \n')
+    [ "$header" = 1f8b08000000000002 ] || fail "$page is not compressed with gzip -9n (header $header)"
+    text=$(zcat "$prefix/$page")
+    grep -q '^\.TH ' <<<"$(head -n 1 <<<"$text")" || fail "$page is not a manual page"
+    warnings=$(groff -man -ww -z -Tutf8 <<<"$text" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
-"$prefix/bin/plovdemo" --version | grep -q '^plovdemo ' || fail "the installed plovdemo does not run"
+grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the installed plovdemo does not run"
 echo "ok: $(echo "$got" | wc -l) files installed"

@@ -7,6 +7,8 @@
 #   E2E_VERSION=X.Y     the version plovdemo --version must print
 #   E2E_SECONDS=S       how long the restarts check plays (default 30)
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
+# `check && check || fail` is meant throughout: fail runs when either check fails.
+# shellcheck disable=SC2015
 set -uo pipefail
 check=$1
 program=$2
@@ -101,7 +103,17 @@ if [ "$check" = cli ]; then
     status=$?
     [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
-    for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show"; do
+    # A value after '=' or as the next word; whole option names only.
+    for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
+                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version"; do
+        read -r -a words <<<"$good"
+        run "${words[@]}"
+        status=$?
+        [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
+            fail "'$good': status $status, printed '$(cat "$out")'"
+    done
+    for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
+               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
@@ -117,7 +129,8 @@ Xvfb -displayfd 3 -screen 0 ${screenW}x${screenH}x24 -nolisten tcp 3>"$tmp/displ
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n 1 "$tmp/display")
+DISPLAY=:$(head -n 1 "$tmp/display")
+export DISPLAY
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # On a loaded machine the server may name its display before a client can
 # connect: wait until one can.
@@ -128,13 +141,13 @@ if [ -n "$wm" ]; then
         "$wm" >"$tmp/wm.log" 2>&1 &
         manager=$!
         for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+            grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break 2
             kill -0 "$manager" 2>/dev/null || break
             sleep 0.1
         done
         kill -0 "$manager" 2>/dev/null && break  # running but slow: no second one
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { cat "$tmp/wm.log"; fail "$wm did not start"; }
+    grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK)" || { cat "$tmp/wm.log"; fail "$wm did not start"; }
 fi
 
 # A script's background jobs start with SIGINT ignored; the program must get
@@ -148,7 +161,8 @@ esac
 env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
 pid=$!
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null)
+window=${window%%$'\n'*}  # the first, if several
 [ -n "$window" ] || fail "no visible window named PLOVDEMO"
 
 # The client area's geometry WxH+X+Y, in screen pixels.

@@ -167,6 +167,25 @@ TEST_F(Output, PlayOnceStopAndDelete) {
     SAMPLE_delete(&a);
 }
 
+TEST_F(Output, MutedUpdatesFillTheImageAndUnmutingLoopsItFromItsStart) {
+    SAMPLE *a = arrayOf(44100, 7);
+    events.clear();
+    WINSND_setMuted(sound, true);
+    WINSND_setMuted(sound, true);  // already muted: nothing happens
+    EXPECT_EQ(sound->muted, 1);
+    LIST_push(sound->queue, a);
+    EXPECT_TRUE(WINSND_update(sound));  // taken, not played
+    EXPECT_EQ(sound->current, a);
+    EXPECT_EQ(sampleAt(sound, 0), 7);
+    EXPECT_EQ(events, (std::vector<SoundEvent>{stop()}));
+    WINSND_setMuted(sound, false);
+    WINSND_setMuted(sound, false);
+    EXPECT_EQ(sound->muted, 0);
+    EXPECT_EQ(events, (std::vector<SoundEvent>{stop(), stop(), loopStart()}));
+    WINSND_setMuted(nullptr, true);  // refused, no crash
+    SAMPLE_delete(&a);
+}
+
 TEST(WinsndLibrary, TextAndComparisons) {
     HEADLESS_reset();
     WINSND *sound = WINSND_new();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "recorder/recout.h"
+
 struct WAVREC {
     std::string path;
     std::string temp;
@@ -23,3 +25,5 @@ WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize);
 void    WAVREC_delete(WAVREC **wav);   // removes NAME.part unless finished
 bool    WAVREC_write(WAVREC *wav, const int16_t *samples, int32_t count);
 bool    WAVREC_finish(WAVREC *wav);
+
+extern const RECOUT WAVREC_output;  // --wav

@@ -1,5 +1,5 @@
 // wavrec.cpp -- streamed WAV output.
-#include "demo/wavrec.h"
+#include "recorder/wavrec.h"
 
 #include <cerrno>
 #include <cstring>
@@ -96,3 +96,38 @@ bool WAVREC_finish(WAVREC *wav) {
     wav->finished = true;
     return true;
 }
+
+namespace {
+
+bool wanted(const RECOUT_ASK &ask) { return !ask.wavPath.empty(); }
+
+void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
+    return WAVREC_open(ask.wavPath.c_str(), ask.sampleRate, why, whySize);
+}
+
+bool samples(void *out, const int16_t *samples, int32_t count) {
+    return WAVREC_write(static_cast<WAVREC *>(out), samples, count);
+}
+
+bool finish(void **out, int64_t) {
+    WAVREC *wav = static_cast<WAVREC *>(*out);
+    if (!WAVREC_finish(wav)) return false;
+    WAVREC_delete(&wav);
+    *out = nullptr;
+    return true;
+}
+
+std::string error(const void *out) {
+    const WAVREC *wav = static_cast<const WAVREC *>(out);
+    return "cannot write " + wav->path + ": " + wav->error;
+}
+
+void fail(void **out) {
+    WAVREC *wav = static_cast<WAVREC *>(*out);
+    WAVREC_delete(&wav);
+    *out = nullptr;
+}
+
+}  // namespace
+
+const RECOUT WAVREC_output = {"WAV", wanted, open, nullptr, samples, finish, error, fail};

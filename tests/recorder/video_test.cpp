@@ -15,7 +15,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "tests/demo-show/record.h"
+#include "core/fnv.h"
+#include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 #include "tests/support/wav.h"
 
@@ -82,7 +83,7 @@ Decoded readVideo(const std::string &path, bool decode) {
                         to[x * 3 + 2] = static_cast<uint8_t>(pixel >> 16);
                     }
                 }
-                out.frameHashes.push_back(SHOWRUN_hash(bits.data(), bits.size()));
+                out.frameHashes.push_back(FNV_hash(bits.data(), bits.size()));
             } else {
                 const int16_t *s = reinterpret_cast<const int16_t *>(frame->data[0]);
                 out.samples.insert(out.samples.end(), s, s + frame->nb_samples);
@@ -241,9 +242,11 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
     };
     const Case kCases[] = {
         {"share.mp4", "", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 1024, 30, AV_PIX_FMT_YUV420P},  // the defaults
-        {"share.webm", "--fps 60 --scale 2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
+        {"share.webm", "--fps=60 --scale=2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
         {"SHARE.MP4", "--fps 24 --scale 3", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 768, 24, AV_PIX_FMT_YUV420P},  // odd scale
         {"exact.mkv", "--fps 240 --scale 2", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 512, 240, AV_PIX_FMT_0RGB32},
+        {"least.mp4", "--scale 1", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 256, 30, AV_PIX_FMT_YUV420P},  // the bounds
+        {"most.mkv", "--fps 5 --scale 8", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 2048, 5, AV_PIX_FMT_0RGB32},
     };
     constexpr int32_t kSeconds = 3;
     for (const Case &c : kCases) {

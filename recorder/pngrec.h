@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "recorder/recout.h"
+
 struct PNGREC;
 
 // Creates DIR when it is missing (its parent must exist) and checks that
@@ -20,3 +22,5 @@ bool    PNGREC_add(PNGREC *png, int32_t frame, const uint8_t *bits);
 // Waits until every queued frame is written; false if one was not.
 bool    PNGREC_finish(PNGREC *png);
 const char *PNGREC_error(const PNGREC *png);  // the first failure, "" when none
+
+extern const RECOUT PNGREC_output;  // --png-dir, with --every or --frame-list

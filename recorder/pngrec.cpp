@@ -1,5 +1,5 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
-#include "demo/pngrec.h"
+#include "recorder/pngrec.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,8 @@ struct PNGREC {
     bool    failed = false;
     std::string error;
     std::vector<std::thread> workers;
+    int32_t every = 1;                  // the frames the recorder hands over: every K-th,
+    std::set<int32_t> frameList;        // or only these when the list is not empty
 };
 
 namespace {
@@ -202,3 +205,42 @@ bool PNGREC_finish(PNGREC *png) {
 }
 
 const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : ""; }
+
+namespace {
+
+bool wanted(const RECOUT_ASK &ask) { return !ask.pngDir.empty(); }
+
+void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
+    PNGREC *png = PNGREC_new(ask.pngDir.c_str(), ask.width, ask.height, 0, why, whySize);
+    if (png) {
+        png->every = ask.every > 0 ? ask.every : 1;
+        png->frameList = ask.frameList;
+    }
+    return png;
+}
+
+bool frame(void *out, int32_t frame, int64_t, const uint8_t *bits) {
+    PNGREC *png = static_cast<PNGREC *>(out);
+    const bool chosen = png->frameList.empty() ? frame % png->every == 0 : png->frameList.count(frame) > 0;
+    return !chosen || PNGREC_add(png, frame, bits);
+}
+
+bool finish(void **out, int64_t) {
+    PNGREC *png = static_cast<PNGREC *>(*out);
+    if (!PNGREC_finish(png)) return false;
+    PNGREC_delete(&png);
+    *out = nullptr;
+    return true;
+}
+
+std::string error(const void *out) { return PNGREC_error(static_cast<const PNGREC *>(out)); }
+
+void fail(void **out) {
+    PNGREC *png = static_cast<PNGREC *>(*out);
+    PNGREC_delete(&png);
+    *out = nullptr;
+}
+
+}  // namespace
+
+const RECOUT PNGREC_output = {"PNG frames", wanted, open, frame, nullptr, finish, error, fail};
