@@ -2,8 +2,9 @@
 // loads the show, starts it on the first click or tap (so that sound and
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
-// show's keys, mutes the page's sound, offers fullscreen, and says when the
-// show has ended or could not run.
+// show's keys (mute is the show's own key M), starts at the scene the address
+// names (?scene=ball), offers fullscreen, and says when the show has ended or
+// could not run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -27,7 +28,17 @@
 
   function setControls(enabled) {
     for (var i = 0; i < keyButtons.length; ++i) keyButtons[i].disabled = !enabled;
-    mute.disabled = !enabled || !window.Module.audioOutput;
+    if (!window.Module.audioContext) mute.disabled = true;  // nothing to mute
+  }
+
+  // The scene to begin with: one of the page's scene links, or none.
+  var scene = new URLSearchParams(window.location.search).get('scene') || '';
+  var sceneLinks = document.querySelectorAll('a[data-scene]');
+  var sceneKnown = false;
+  for (var s = 0; s < sceneLinks.length; ++s) {
+    if (sceneLinks[s].dataset.scene !== scene) continue;
+    sceneKnown = true;
+    sceneLinks[s].setAttribute('aria-current', 'page');
   }
 
   function fail(line) {
@@ -118,15 +129,10 @@
   function run(audio) {
     var Module = window.Module;
     Module.audioContext = audio;
-    Module.audioOutput = null;
-    if (audio) {
-      Module.audioOutput = audio.createGain();
-      Module.audioOutput.connect(audio.destination);
-    }
     setState('running');
     setControls(true);
     canvas.focus();
-    Module.callMain([]);
+    Module.callMain(sceneKnown ? [scene] : []);
   }
 
   function start() {
@@ -152,10 +158,9 @@
     });
   }
 
-  function setMuted(muted) {
-    var output = window.Module.audioOutput;
-    if (!output) return;
-    output.gain.value = muted ? 0 : 1;
+  // The show's M turns its sound off and on; the button says which is next.
+  function toggleMuted() {
+    var muted = mute.getAttribute('aria-pressed') !== 'true';
     mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
     mute.textContent = muted ? 'Unmute' : 'Mute';
   }
@@ -166,9 +171,10 @@
     return;
   }
 
+  if (scene && !sceneKnown) say('There is no scene "' + scene + '": the show starts as usual.');
+
   window.Module = {
     canvas: canvas,
-    audioOutput: null,
     onRuntimeInitialized: function () {
       setState('ready');
       overlay.textContent = touch ? 'Tap to start' : 'Click to start';
@@ -198,11 +204,13 @@
       if (!touch) canvas.focus();  // the keyboard goes on steering the show
     });
   }
-  mute.addEventListener('click', function () { setMuted(mute.getAttribute('aria-pressed') !== 'true'); });
+  mute.addEventListener('click', toggleMuted);
 
   // Before the show runs, a key does nothing to the page (space would scroll
   // it), except moving between the page's controls and using them.
   window.addEventListener('keydown', function (event) {
+    if (state() === 'running' && (event.key === 'm' || event.key === 'M') && !event.ctrlKey && !event.altKey && !event.metaKey)
+      toggleMuted();
     if (state() === 'running' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key === 'Tab' || /^F[0-9]+$/.test(event.key)) return;
     var control = event.target && event.target.closest && event.target.closest('button, summary');

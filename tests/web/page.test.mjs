@@ -138,6 +138,29 @@ test('keys before the start do nothing to the page, and a refused sound leaves t
   await page.send('Page.close');
 });
 
+test('?scene= begins with that scene, as the recorder\'s --scene does; an unknown one says so', { timeout: 120000 }, async () => {
+  const kSceneFrames = 200;  // start-up and the first 70 frames of the scene
+  for (const scene of ['ball', 'logo']) {
+    const page = await browser.newPage();
+    await page.open(`${server.origin}/?scene=${scene}`);
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    assert.equal(await page.evaluate(`document.querySelector('a[aria-current]').dataset.scene`), scene);
+    await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+    await clickToStart(page);
+    await page.waitFor(`Module.hostWebTest.frames.length >= ${kSceneFrames}`, 60);
+    const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kSceneFrames})`);
+    const want = recorderFrames(kSceneFrames, [], kPointer, ['--scene', scene]);
+    for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `?scene=${scene}: frame ${i + 1}`);
+    assert.notDeepEqual(recorderFrames(kSceneFrames, [], kPointer), want, `${scene} differs from the show's own start`);
+    await page.send('Page.close');
+  }
+  const page = await browser.newPage();
+  await page.open(`${server.origin}/?scene=disco`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  assert.equal(await page.evaluate(`document.getElementById('status').textContent`), 'There is no scene "disco": the show starts as usual.');
+  await page.send('Page.close');
+});
+
 test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {
   const cases = [
     ['delete window.WebAssembly;', /no WebAssembly\.$/],
@@ -168,7 +191,7 @@ test('the canvas is scaled by whole device pixels, and the button makes it fulls
   // Layout keeps CSS sizes in 1/64 pixel steps: a whole multiple to within that.
   const whole = (devicePixels) => Math.abs(devicePixels - 256 * Math.round(devicePixels / 256)) < 0.1;
   const [width, height] = await size();
-  assert.equal(width, height);
+  assert.ok(Math.abs(width - height) < 0.1, `${width} by ${height}`);
   assert.ok(whole(width) && width >= 3 * 256, `${width} device pixels`);
 
   const box = await page.evaluate(`(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();

@@ -1,13 +1,16 @@
 // phone.test.mjs -- the page in Chromium's phone emulation (390x844 CSS
 // pixels at 3 device pixels each, touch on): a tap starts the show, the
 // page's controls steer it as the keys do (the recorder gives the same frames
-// for the keys the show read), the drawn pointer follows a touch and no
-// browser arrow lies over it, mute, the end and the restart, and screenshots
-// in portrait and landscape in which every show pixel is an exact square.
+// and sound for the keys the show read: next part and mute), the drawn
+// pointer follows a touch and no browser arrow lies over it, pause, the end
+// and the restart, and screenshots in portrait and landscape in which every
+// show pixel is an exact square.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, serve } from './browser.mjs';
-import { environmentSet, kCanvasHash, kCollectViolations, pageDir, recorderFrames, waitForStill } from './reference.mjs';
+import {
+  environmentSet, kCanvasHash, kCollectViolations, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+} from './reference.mjs';
 
 const kPortrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
                     screenOrientation: { type: 'portraitPrimary', angle: 0 } };
@@ -56,19 +59,23 @@ test('on a phone a tap starts the show, and the controls steer it as the keys do
   assert.equal(await page.evaluate(`document.getElementById('keys').open`), false, 'the key table is folded on touch');
   await tapToStart(page, { pointer: kPointer });
 
-  // Next part, tapped in the main scene: the recorder, given the keys where
-  // the show read them, presents the same frames.
+  // Next part and mute, tapped in the main scene: the recorder, given the
+  // keys where the show read them, presents the same frames and sound.
   await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
   await page.tap(...await page.centre(control('next')));
   await page.waitFor('Module.hostWebTest.taken.length >= 1');
+  await page.tap(...await page.centre(control('mute')));
+  await page.waitFor('Module.hostWebTest.taken.length >= 2');
+  assert.equal(await page.evaluate(`document.getElementById('mute').getAttribute('aria-pressed')`), 'true');
   await page.waitFor(`Module.hostWebTest.frames.length >= ${kFrames}`, 60);
   const taken = await page.evaluate('Module.hostWebTest.taken');
-  assert.deepEqual(taken.map(([, code]) => code), [32]);
+  assert.deepEqual(taken.map(([, code]) => code), [32, 77]);
   const want = recorderFrames(kFrames, taken, kPointer);
   const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kFrames})`);
   assert.equal(frames.length, want.length);
-  for (let i = 0; i < frames.length; ++i) assert.equal(frames[i], want[i], `frame ${i + 1} (space read at ${taken[0][0]})`);
-  // The same show without the key differs after it: the tap did move it on.
+  for (let i = 0; i < frames.length; ++i) assert.equal(frames[i], want[i], `frame ${i + 1} (keys read at ${taken.join(' ')})`);
+  assert.deepEqual(soundLines(await page.evaluate('Module.hostWebTest.sounds'), kFrames), recorderSounds(kFrames, taken, kPointer));
+  // The same show without the keys differs after them: the taps did move it on.
   assert.notDeepEqual(recorderFrames(kFrames, [], kPointer), want);
 
   // The drawn pointer follows a touch on the canvas, and nothing of the
@@ -81,14 +88,11 @@ test('on a phone a tap starts the show, and the controls steer it as the keys do
   assert.equal(await page.evaluate(`getComputedStyle(document.getElementById('screen')).cursor`), 'none');
   assert.equal(await page.evaluate(`document.elementFromPoint(${box[0] + 128 * box[2]}, ${box[1] + 128 * box[2]}).id`), 'screen');
 
-  // Mute silences the page's output and the show goes on.
+  // Mute again: the sound comes back.
+  const heard = (await page.evaluate('Module.hostWebTest.sounds')).length;
   await page.tap(...await page.centre(control('mute')));
-  assert.equal(await page.evaluate('Module.audioOutput.gain.value'), 0);
-  assert.equal(await page.evaluate(`document.getElementById('mute').getAttribute('aria-pressed')`), 'true');
-  const muted = await presents(page);
-  await page.waitFor(`Module.hostWebTest.frames.length > ${muted + 10}`);
-  await page.tap(...await page.centre(control('mute')));
-  assert.equal(await page.evaluate('Module.audioOutput.gain.value'), 1);
+  await page.waitFor(`Module.hostWebTest.sounds.length > ${heard} && !Module.hostWebTest.sounds.at(-1).stop`);
+  assert.equal(await page.evaluate(`document.getElementById('mute').getAttribute('aria-pressed')`), 'false');
 
   // Pause stops the presents, the canvas keeps the last; a second tap goes on.
   await page.tap(...await page.centre(control('pause')));

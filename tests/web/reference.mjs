@@ -35,14 +35,16 @@ function keyName(code) {
   return String.fromCharCode(code);
 }
 
-// The recorder's FNV-1a 64 hash of each of the first `frames` presents.
-export function recorderFrames(frames, keys, pointer) {
+// The recorder's FNV-1a 64 hash of each of the first `frames` presents;
+// options go to the recorder as they are (--scene ball).
+export function recorderFrames(frames, keys, pointer, options = []) {
   const folder = mkdtempSync(join(tmpdir(), 'plovdemo-web-'));
   try {
     const file = join(folder, 'hashes.txt');
     const [x, y] = screenPointer(pointer);
     const args = ['--frames', String(frames), '--pointer', `0:${x}:${y}`, '--frame-hashes', file];
     if (keys.length) args.push('--keys', keys.map(([f, code]) => `${f}:${keyName(code)}`).join(','));
+    args.push(...options);
     execFileSync(capture, args);
     return readFileSync(file, 'utf8').split('\n').filter((line) => /^\d+ /.test(line)).map((line) => line.split(' ')[1]);
   } finally {

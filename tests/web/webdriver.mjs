@@ -106,10 +106,15 @@ class WebDriver {
   }
 
   async request(method, path, body = undefined) {
-    const response = await fetch(this.origin + path, {
-      method, headers: body ? { 'Content-Type': 'application/json' } : {},
-      body: body ? JSON.stringify(body) : undefined, signal: AbortSignal.timeout(60000),
-    });
+    let response;
+    try {
+      response = await fetch(this.origin + path, {
+        method, headers: body ? { 'Content-Type': 'application/json' } : {},
+        body: body ? JSON.stringify(body) : undefined, signal: AbortSignal.timeout(60000),
+      });
+    } catch (e) {
+      throw new Error(`${method} ${path}: ${e.message}\n${this.stderr()}`);
+    }
     const answer = await response.json();
     if (!response.ok) throw new Error(`${method} ${path}: ${answer.value?.error}: ${answer.value?.message}\n${this.stderr()}`);
     return answer.value;
