@@ -32,7 +32,7 @@ try {
     writeFileSync(join(folder, `${name}.html`), `<!DOCTYPE html><script>
       var lines = []; var Module = { print: function (t) { lines.push(t); } };
     </script><script src="${name}.js"></script>`);
-  const benchServer = await serve(folder);
+  const benchServer = await serve(folder, { isolated: true });
 
   // Three rounds, native and browser in turn, each figure the best of its
   // rounds: the machine's other load only ever adds time.
@@ -65,7 +65,7 @@ try {
   // The show itself in the page: how long each main scene frame holds the
   // thread, with the page's own present, against the native frame above.
   {
-    const pageServer = await serve(pageDir);
+    const pageServer = await serve(pageDir, { isolated: true });
     const page = await browser.newPage();
     await page.open(`${pageServer.origin}/`);
     await page.waitFor(`document.body.dataset.state === 'ready'`, 30);
@@ -74,12 +74,11 @@ try {
       return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
     await page.click(box[0], box[1]);
     await page.waitFor('Module.hostWebTest.frames && Module.hostWebTest.frames.length >= 430', 60);
-    // The page's clock moves in steps of 100 us (a page that is not
-    // cross-origin isolated gets no finer one): the mean of many stretches
-    // says more than their median.
+    // Served cross-origin isolated, so that the page's clock moves in 5 us
+    // steps, not 100.
     const busy = (await page.evaluate('Module.hostWebTest.busy')).filter(([frame]) => frame >= 140 && frame < 430);
-    const each = busy.reduce((sum, [, ms]) => sum + ms, 0) / busy.length * 1000;
-    console.log(`a main scene frame of the page's show (mean of ${busy.length}): ${each.toFixed(0)} us, ` +
+    const each = median(busy.map(([, ms]) => ms)) * 1000;
+    console.log(`a main scene frame of the page's show (median of ${busy.length}): ${each.toFixed(0)} us, ` +
                 `${(each / runs.asyncify.main).toFixed(2)}x its frame work in the browser, ` +
                 `${(each / nativeRun.main).toFixed(2)}x the native frame`);
     await page.send('Page.close');

@@ -7,7 +7,7 @@
 import { launch, serve } from '../../tests/web/browser.mjs';
 
 const [pageDir, seconds = '3'] = process.argv.slice(2);
-const server = await serve(pageDir);
+const server = await serve(pageDir, { isolated: true });
 const browser = await launch();
 try {
   const page = await browser.newPage();

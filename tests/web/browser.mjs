@@ -12,7 +12,9 @@ import { inflateSync } from 'node:zlib';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
 // Serves `folder` on 127.0.0.1 at a free port; every request's path is kept.
-export function serve(folder) {
+// Isolated: the headers that make the page cross-origin isolated, whose clock
+// then moves in 5 us steps instead of 100 us (for the benchmarks).
+export function serve(folder, { isolated = false } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -29,7 +31,9 @@ export function serve(folder) {
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' };
+    if (isolated) Object.assign(headers, { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
+    response.writeHead(200, headers);
     response.end(body);
   });
   return new Promise((resolve) => {
