@@ -61,6 +61,8 @@ try {
   const yieldCost = runs.asyncify['main+yield'] - runs.asyncify['main-again'];
   console.log(`one Asyncify unwind to the browser and rewind from inside a main scene frame: ${yieldCost.toFixed(1)} us` +
               ` (${runs.asyncify['main+yield'].toFixed(1)} against ${runs.asyncify['main-again'].toFixed(1)} us per frame)`);
+  console.log(`a main scene frame after 30 ms in the browser's hands (mean of 60, best of 3 rounds): ` +
+              `${runs.asyncify['main-after-idle'].toFixed(1)} us, ${(runs.asyncify['main-after-idle'] / runs.asyncify.main).toFixed(2)}x back to back`);
 
   // The show itself in the page: how long each main scene frame holds the
   // thread, with the page's own present, against the native frame above.
