@@ -51,7 +51,21 @@ function start(path, args, env = process.env, extraFd = false) {
   };
 }
 
+// A loaded machine sometimes leaves MiniBrowser's first start without an
+// answer: a second try starts everything afresh.
 export async function launchWebKit() {
+  try {
+    return await launchWebKitOnce();
+  } catch (first) {
+    try {
+      return await launchWebKitOnce();
+    } catch (second) {
+      throw new Error(`WebKit did not start twice:\n${first.message}\n${second.message}`);
+    }
+  }
+}
+
+async function launchWebKitOnce() {
   const driverPath = webkitDriverPath();
   const browserPath = miniBrowserPath();
   if (!driverPath || !browserPath) throw new Error('WebKitWebDriver or MiniBrowser is missing (bash tools/deps.sh web)');
