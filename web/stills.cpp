@@ -1,8 +1,8 @@
 // stills.cpp -- plovdemo-webstills: the page's two pictures, written at build
 // time. The favicon is the show's icon; the preview that a shared link shows
 // is a frame of the show recorded on the headless host, each show pixel a
-// 2x2 block. The PNG files are written uncompressed (stored deflate blocks):
-// the web build has no PNG library, and the two files are small.
+// 2x2 block. The web build has no PNG library: the files are deflated here,
+// with the fixed codes and runs only, which suits these pictures.
 //   plovdemo-webstills FAVICON.png PREVIEW.png
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +48,71 @@ void putChunk(std::vector<uint8_t> *file, const char *type, const std::vector<ui
     putBig32(file, crc32(file->data() + start, file->size() - start, 0));
 }
 
+// Deflate with the fixed Huffman codes, each match a run that repeats the
+// byte, the pixel or the row before: the pictures are mostly black and
+// their show pixels come in blocks, and no library is at hand.
+struct BitWriter {
+    std::vector<uint8_t> *out;
+    uint32_t bits = 0;
+    int32_t  count = 0;
+    void put(uint32_t value, int32_t width) {  // least significant bit first
+        bits |= value << count;
+        count += width;
+        for (; count >= 8; count -= 8, bits >>= 8) out->push_back(static_cast<uint8_t>(bits));
+    }
+    void putCode(uint32_t code, int32_t width) {  // Huffman codes go most significant bit first
+        uint32_t reversed = 0;
+        for (int32_t i = 0; i < width; ++i) reversed |= ((code >> i) & 1) << (width - 1 - i);
+        put(reversed, width);
+    }
+    void symbol(uint32_t value) {  // a literal/length symbol of the fixed code
+        if (value < 144) putCode(0x30 + value, 8);
+        else if (value < 256) putCode(0x190 + value - 144, 9);
+        else if (value < 280) putCode(value - 256, 7);
+        else putCode(0xC0 + value - 280, 8);
+    }
+    void flush() { if (count > 0) out->push_back(static_cast<uint8_t>(bits)); bits = 0; count = 0; }
+};
+
+constexpr uint16_t kLengthBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
+                                      35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385,
+                                        513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
+                                        11, 11, 12, 12, 13, 13};
+
+void deflateFixed(const std::vector<uint8_t> &raw, size_t rowBytes, std::vector<uint8_t> *out) {
+    BitWriter writer{out};
+    writer.put(1, 1);  // the last block
+    writer.put(1, 2);  // fixed codes
+    const size_t distances[3] = {1, 3, rowBytes};
+    for (size_t at = 0; at < raw.size();) {
+        size_t bestLength = 0, bestDistance = 0;
+        for (size_t distance : distances) {
+            if (distance > at || distance > 32768) continue;
+            size_t length = 0;
+            while (length < 258 && at + length < raw.size() && raw[at + length] == raw[at + length - distance]) ++length;
+            if (length > bestLength) { bestLength = length; bestDistance = distance; }
+        }
+        if (bestLength < 3) {
+            writer.symbol(raw[at++]);
+            continue;
+        }
+        int32_t code = 28;
+        while (kLengthBase[code] > bestLength) --code;
+        writer.symbol(257 + static_cast<uint32_t>(code));
+        writer.put(static_cast<uint32_t>(bestLength - kLengthBase[code]), kLengthExtra[code]);
+        int32_t far = 29;
+        while (kDistanceBase[far] > bestDistance) --far;
+        writer.putCode(static_cast<uint32_t>(far), 5);
+        writer.put(static_cast<uint32_t>(bestDistance - kDistanceBase[far]), kDistanceExtra[far]);
+        at += bestLength;
+    }
+    writer.symbol(256);  // end of block
+    writer.flush();
+}
+
 // rgb: height rows of width * 3 bytes, top row first.
 bool writePng(const char *path, const std::vector<uint8_t> &rgb, int32_t width, int32_t height) {
     std::vector<uint8_t> raw;  // each row behind filter byte 0
@@ -57,16 +122,7 @@ bool writePng(const char *path, const std::vector<uint8_t> &rgb, int32_t width, 
         raw.insert(raw.end(), rgb.begin() + static_cast<ptrdiff_t>(y * row), rgb.begin() + static_cast<ptrdiff_t>((y + 1) * row));
     }
     std::vector<uint8_t> zlib = {0x78, 0x01};
-    for (size_t at = 0; at < raw.size();) {  // raw holds a filter byte per row: never empty
-        const size_t block = raw.size() - at < 65535 ? raw.size() - at : 65535;
-        zlib.push_back(at + block == raw.size() ? 1 : 0);  // the last block says so
-        zlib.push_back(static_cast<uint8_t>(block));
-        zlib.push_back(static_cast<uint8_t>(block >> 8));
-        zlib.push_back(static_cast<uint8_t>(~block));
-        zlib.push_back(static_cast<uint8_t>(~block >> 8));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + block));
-        at += block;
-    }
+    deflateFixed(raw, row + 1, &zlib);
     uint32_t a = 1, b = 0;  // Adler-32
     for (uint8_t byte : raw) {
         a = (a + byte) % 65521;

@@ -6,9 +6,11 @@
 // when the browser has no WebAssembly.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, serve } from './browser.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { decodePng, launch, serve } from './browser.mjs';
 import {
-  environmentSet, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
 const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
@@ -159,6 +161,28 @@ test('?scene= begins with that scene, as the recorder\'s --scene does; an unknow
   await page.waitFor(`document.body.dataset.state === 'ready'`);
   assert.equal(await page.evaluate(`document.getElementById('status').textContent`), 'There is no scene "disco": the show starts as usual.');
   await page.send('Page.close');
+});
+
+test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
+  const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
+  assert.deepEqual([preview.width, preview.height], [512, 512]);
+  // Back to the 24-bit bottom-up bitmap the show presented, one pixel of each 2x2 block.
+  const bits = new Uint8Array(256 * 256 * 3);
+  let at = 0, blocks = true;
+  for (let y = 255; y >= 0; --y)
+    for (let x = 0; x < 256; ++x) {
+      const p = (2 * y * 512 + 2 * x) * 4;
+      for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+        for (let c = 0; c < 3; ++c) blocks &&= preview.data[p + (dy * 512 + dx) * 4 + c] === preview.data[p + c];
+      for (const channel of [2, 1, 0]) bits[at++] = preview.data[p + channel];
+    }
+  assert.ok(blocks, 'every show pixel is a 2x2 block');
+  assert.equal(fnv1a64Hex(bits), recorderFrames(420, [], null).at(-1));
+  const icon = decodePng(readFileSync(join(pageDir, 'favicon.png')));
+  assert.deepEqual([icon.width, icon.height], [128, 128]);
+  let lit = 0;
+  for (let i = 0; i < icon.data.length; i += 4) lit += icon.data[i] === 255 && icon.data[i + 1] === 255 && icon.data[i + 2] === 255;
+  assert.ok(lit > 1000 && lit < 128 * 64, `${lit} white pixels of the logo`);
 });
 
 test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {

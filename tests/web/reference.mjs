@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { fnv1a64Hex } from './fnv.mjs';
 
 export const pageDir = process.env.WEB_TEST_PAGE;
+export { fnv1a64Hex };
 const capture = process.env.WEB_TEST_RECORDER;
 const soundlog = process.env.WEB_TEST_SOUNDLOG;
 export const environmentSet = Boolean(pageDir && capture && soundlog);
@@ -35,14 +36,15 @@ function keyName(code) {
   return String.fromCharCode(code);
 }
 
-// The recorder's FNV-1a 64 hash of each of the first `frames` presents;
+// The recorder's FNV-1a 64 hash of each of the first `frames` presents, the
+// pointer held at a canvas pixel (null: where the headless host leaves it);
 // options go to the recorder as they are (--scene ball).
 export function recorderFrames(frames, keys, pointer, options = []) {
   const folder = mkdtempSync(join(tmpdir(), 'plovdemo-web-'));
   try {
     const file = join(folder, 'hashes.txt');
-    const [x, y] = screenPointer(pointer);
-    const args = ['--frames', String(frames), '--pointer', `0:${x}:${y}`, '--frame-hashes', file];
+    const args = ['--frames', String(frames), '--frame-hashes', file];
+    if (pointer) args.push('--pointer', `0:${screenPointer(pointer).join(':')}`);
     if (keys.length) args.push('--keys', keys.map(([f, code]) => `${f}:${keyName(code)}`).join(','));
     args.push(...options);
     execFileSync(capture, args);
