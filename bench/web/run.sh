@@ -15,4 +15,4 @@ fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target web-framebench
 node bench/web/bench.mjs "$build/bench/web/web-framebench" build/web-cmake/bench/web/web-framebench.js \
   build/web-cmake/bench/web/web-framebench-plain.js build/web
-node bench/web/profile.mjs build/web
+node bench/web/profile.mjs build/web build/web-cmake/bench/web/web-framebench.js
