@@ -72,17 +72,28 @@ const char kHelp[] =
     "  --version           the version, then exit\n"
     "  --help              this text\n"
     "\n"
+    "\n"
+    "FILE may be - (standard output; for --video a Matroska stream, the lossless\n"
+    "kind), a device or a FIFO: those are written in place. Any other file is written\n"
+    "as FILE.part and renamed when whole. Ctrl-C (SIGINT), SIGTERM or SIGHUP ends the\n"
+    "run at the next frame with every output whole; a second one ends it at once,\n"
+    "removing the unfinished files.\n"
+    "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
     "1 when an output file cannot be written (checked before the run; the run stops\n"
-    "at the first write error and leaves no file that looks complete); 2 for a bad option.\n";
+    "at the first write error and leaves no file that looks complete); 2 for a bad option\n"
+    "or output name; 128 + the signal's number (130 for Ctrl-C) when a signal ended it.\n";
 
 [[noreturn]] void badOption(const std::string &message) {
     std::fprintf(stderr, "plovdemo-capture: %s (see --help)\n", message.c_str());
     std::exit(2);
 }
 
+// Digits only, with a minus sign where the range has negative numbers: no
+// space, no plus sign, nothing after.
 bool parseInt(const std::string &text, int64_t low, int64_t high, int64_t *out) {
-    if (text.empty()) return false;
+    const size_t digits = text.find_first_not_of("0123456789", low < 0 && !text.empty() && text[0] == '-' ? 1 : 0);
+    if (text.empty() || digits != std::string::npos || text == "-") return false;
     errno = 0;
     char *end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
@@ -109,11 +120,16 @@ std::vector<std::string> split(const std::string &text, char separator) {
 }
 
 // Virtual seconds as whole milliseconds, at most about 46 days.
+// Digits with at most one point among them: no sign, space or exponent.
 int64_t parseSeconds(const std::string &option, const std::string &text) {
+    const size_t point = text.find('.');
+    const bool plain = text.find_first_not_of("0123456789.") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos &&
+                       (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
     errno = 0;
     char *end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
+    if (!plain || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
         badOption("bad number '" + text + "' for " + option);
     return static_cast<int64_t>(seconds * 1000.0 + 0.5);
 }
@@ -159,11 +175,19 @@ void parsePointer(CAPOPT *o, const std::string &list) {
     }
 }
 
-// What each option does with its value ("" for an option without one).
+// The command line as it is read, and what was given of it.
 struct Parsing {
     CAPOPT *o;
-    bool framesGiven, fpsGiven;
+    bool framesGiven, fpsGiven, pngChoiceGiven;
 };
+
+// An output's name: never empty.
+std::string pathOption(const char *option, const std::string &value) {
+    if (value.empty()) badOption(std::string("empty name for ") + option);
+    return value;
+}
+
+// What an option does with its value ("" for an option without one).
 typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
 
 struct Option {
@@ -192,16 +216,20 @@ const Option kOptions[] = {
          if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
          p->o->firstScene = scene->id;
      }},
-    {"png-dir", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.pngDir = v; }},
+    {"png-dir", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
     {"every", true, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.every = intOption(n, v, 1, INT32_MAX);
+         p->pngChoiceGiven = true;
      }},
     {"frame-list", true, [](Parsing *p, const char *n, const std::string &v) {
          for (const std::string &frame : split(v, ',')) p->o->ask.frameList.insert(intOption(n, frame, 1, INT32_MAX));
+         p->pngChoiceGiven = true;
      }},
-    {"wav", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.wavPath = v; }},
-    {"frame-hashes", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.hashPath = v; }},
-    {"video", true, [](Parsing *p, const char *, const std::string &v) { p->o->ask.videoPath = v; }},
+    {"wav", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.wavPath = pathOption(n, v); }},
+    {"frame-hashes", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.hashPath = pathOption(n, v);
+     }},
+    {"video", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.videoPath = pathOption(n, v); }},
     {"fps", true, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.fps = intOption(n, v, 1, kMaxFps);
          p->fpsGiven = true;
@@ -230,7 +258,7 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     ask.every = 1;
     ask.fps = 30;
     o->frameLimit = 300;
-    Parsing parsing{o, false, false};
+    Parsing parsing{o, false, false, false};
     struct option longs[kCount + 1] = {};
     for (int i = 0; i < kCount; ++i)
         longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
@@ -248,7 +276,8 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
             std::fputs(kHelp, stdout);
             std::exit(0);
         }
-        if (code == ':' && optopt >= kFirstCode) badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
+        if (code == ':' && optopt >= kFirstCode && optopt < kFirstCode + kCount)
+            badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
         else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
         else {
             // Only whole names: getopt_long would take "--fr" for "--frames".
@@ -261,6 +290,7 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
     if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
     if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");
+    if (ask.pngDir.empty() && parsing.pngChoiceGiven) badOption("--every and --frame-list go with --png-dir");
 #ifdef PLOVDEMO_VIDEO
     if (!ask.videoPath.empty()) {
         const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
@@ -268,10 +298,14 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
             badOption("cannot tell the kind of video from '" + ask.videoPath + "': name it " + VIDKIND_names());
         char why[160] = "";
         if (!VIDKIND_available(kind, why, sizeof why)) badOption("cannot write " + ask.videoPath + ": " + why);
+        // A video holds at least one frame: an empty one would not open.
+        if (ask.secondsGiven && ask.millisLimit == 0) badOption("--seconds 0 leaves the video without a frame");
     }
 #else
     if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
 #endif
+    const std::string refused = RECOUT_check(ask);
+    if (!refused.empty()) badOption(refused);
     // A --seconds run is known to be too long for a WAV before it starts.
     if (!ask.wavPath.empty() && ask.secondsGiven &&
         (ask.millisLimit + 1000) * HOST_soundRate / 1000 * 2 > WAVREC_maxDataBytes)

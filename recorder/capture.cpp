@@ -3,12 +3,16 @@
 // and records what it shows and plays through the outputs of recout.h: PNG
 // frames, a WAV file, one video file with picture and sound, and hashes of
 // both. Every output is checked before the run, written as the run goes under
-// a temporary name, and renamed when whole, also on the show's own exits
-// (Escape, a closed window); the first write error ends the run with one line
-// and status 1.
+// a temporary name (or in place: standard output, a device, a FIFO), and
+// renamed when whole, also on the show's own exits (Escape, a closed window);
+// the first write error ends the run with one line and status 1. SIGINT, SIGTERM and SIGHUP end the run at the next present as
+// the end of --seconds would, and a second one at once, without the
+// temporaries.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "platform/winmain.h"
 #include "recorder/capopt.h"
 #include "recorder/recout.h"
+#include "recorder/recpath.h"
 #include "recorder/soundrec.h"
 
 namespace {
@@ -39,6 +44,7 @@ struct Capture {
     int64_t  now = 0;             // the same clock counted in 64 bits
     int32_t  frames = 0;
     bool     finishing = false;
+    int      stoppedBy = 0;       // the signal that ended the run, 0 when none did
     bool     keyGivenIdle = false;  // the last idle peek added a key by time
 
     RECOUT_SET outputs{};
@@ -54,6 +60,46 @@ struct Capture {
 Capture &capture() {
     static Capture state;
     return state;
+}
+
+// The first stop signal, for the run to act on at its next present or peek;
+// `stopSaid` once the run's last line is out.
+std::atomic<int> stopSignal{0};
+std::atomic<bool> stopSaid{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "read in a signal handler");
+
+extern "C" void onStopSignal(int stop) {
+    if (stopSignal.exchange(stop) == 0) return;
+    RECPATH_removeHeld();
+    if (!stopSaid.load()) {
+        const char line[] = "plovdemo-capture: stopped at once by a second signal; the unfinished files are removed\n";
+        const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+        (void)written;  // nothing more can be done about it here
+    }
+    _exit(128 + stop);
+}
+
+const char *signalName(int stop) { return stop == SIGINT ? "SIGINT" : stop == SIGTERM ? "SIGTERM" : "SIGHUP"; }
+
+void catchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) sigaction(stop, &action, nullptr);
+    // A reader of standard output that goes away is a write error, with its line.
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Ends the run here when a stop signal came: the outputs are finished by
+// finishOutputs, which std::exit runs.
+void stopIfSignalled() {
+    const int stop = stopSignal.load();
+    if (stop == 0) return;
+    capture().stoppedBy = stop;
+    std::exit(128 + stop);
 }
 
 // The host's clock is 32-bit milliseconds and wraps after about 49 days; the
@@ -148,6 +194,7 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
     showProgress(false);
     const bool done = c.asked.ask.secondsGiven ? now >= c.asked.ask.millisLimit : frame >= c.asked.frameLimit;
     if (done) std::exit(0);
+    stopIfSignalled();
     giveTimedKeys(frame, now);
 }
 
@@ -163,6 +210,7 @@ void onIdle(uint32_t) {
     showProgress(false);
     const bool byTime = c.asked.ask.secondsGiven;
     if (byTime && now >= c.asked.ask.millisLimit) std::exit(0);
+    stopIfSignalled();
     // A key given at the last idle peek is acted on only after one more peek.
     const bool justGave = c.keyGivenIdle;
     c.keyGivenIdle = false;
@@ -191,14 +239,22 @@ void finishOutputs() {
     if (c.finishing) return;
     c.finishing = true;
     const int64_t now = readClock();
-    if (c.sound && !SOUNDREC_advance(c.sound, now)) failRun("cannot record the sound");
+    const bool cut = c.stoppedBy != 0;
+    const int64_t sample = SOUNDREC_sampleAt(c.sound, now);
+    if (c.sound && !SOUNDREC_advanceTo(c.sound, cut ? RECOUT_cutSample(&c.outputs, now, sample) : sample))
+        failRun("cannot record the sound");
     std::string why;
-    if (!RECOUT_finish(&c.outputs, now, &why)) failRun(why);
+    if (!RECOUT_finish(&c.outputs, now, cut, &why)) failRun(why);
     SOUNDREC_delete(&c.sound);
     if (c.progressShown) {
         showProgress(true);
         if (c.terminal) std::fputc('\n', stderr);
     }
+    stopSaid.store(true);
+    if (cut)
+        std::fprintf(stderr, "plovdemo-capture: stopped by %s at frame %d, %lld.%03lld s virtual; every output"
+                             " holds the run until there\n", signalName(c.stoppedBy), static_cast<int>(c.frames),
+                     static_cast<long long>(now / 1000), static_cast<long long>(now % 1000));
 }
 
 }  // namespace
@@ -220,6 +276,7 @@ int main(int argc, char **argv) {
 
     c.terminal = isatty(STDERR_FILENO) != 0;
     c.started = c.lastProgress = std::chrono::steady_clock::now();
+    catchStopSignals();
     std::string why;
     if (!RECOUT_open(&c.outputs, ask, &why)) failRun(why);
     if (c.outputs.takesSamples) {

@@ -10,7 +10,7 @@
 namespace {
 
 bool fail(HASHREC *hashes) {
-    hashes->error = "cannot write " + hashes->path + ": " + std::strerror(errno ? errno : EIO);
+    hashes->error = "cannot write " + hashes->path.name + ": " + std::strerror(errno ? errno : EIO);
     return false;
 }
 
@@ -20,14 +20,13 @@ HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize) {
     if (!path) return nullptr;
     HASHREC *hashes = new (std::nothrow) HASHREC{};
     if (!hashes) return nullptr;
-    hashes->path = path;
-    hashes->temp = hashes->path + ".part";
+    hashes->path = RECPATH_of(path);
     hashes->soundHash = FNV_start;
-    hashes->file = std::fopen(hashes->temp.c_str(), "w");
+    hashes->file = RECPATH_open(&hashes->path, "w");
     if (!hashes->file) {
         if (why && whySize > 0)
-            std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s", hashes->temp.c_str(),
-                          std::strerror(errno));
+            std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s",
+                          RECPATH_target(hashes->path).c_str(), std::strerror(errno));
         HASHREC_delete(&hashes);
     }
     return hashes;
@@ -36,8 +35,8 @@ HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize) {
 void HASHREC_delete(HASHREC **hashes) {
     if (!hashes || !*hashes) return;
     HASHREC *h = *hashes;
-    if (h->file) std::fclose(h->file);
-    if (!h->finished) std::remove(h->temp.c_str());
+    if (h->file && h->file != stdout) std::fclose(h->file);
+    if (!h->finished) RECPATH_discard(&h->path);
     delete h;
     *hashes = nullptr;
 }
@@ -63,15 +62,13 @@ bool HASHREC_finish(HASHREC *hashes) {
     const bool written = std::fflush(hashes->file) == 0 && !std::ferror(hashes->file);
     FILE *file = hashes->file;
     hashes->file = nullptr;
-    if (std::fclose(file) != 0 || !written || std::rename(hashes->temp.c_str(), hashes->path.c_str()) != 0)
-        return fail(hashes);
+    const bool closed = file == stdout || std::fclose(file) == 0;
+    if (!closed || !written || !RECPATH_commit(&hashes->path)) return fail(hashes);
     hashes->finished = true;
     return true;
 }
 
 namespace {
-
-bool wanted(const RECOUT_ASK &ask) { return !ask.hashPath.empty(); }
 
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     HASHREC *hashes = HASHREC_open(ask.hashPath.c_str(), why, whySize);
@@ -88,7 +85,7 @@ bool samples(void *out, const int16_t *samples, int32_t count) {
     return HASHREC_samples(static_cast<HASHREC *>(out), samples, count);
 }
 
-bool finish(void **out, int64_t) {
+bool finish(void **out, int64_t, bool) {
     HASHREC *hashes = static_cast<HASHREC *>(*out);
     if (!HASHREC_finish(hashes)) return false;
     HASHREC_delete(&hashes);
@@ -106,4 +103,5 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT HASHREC_output = {"frame hashes", wanted, open, frame, samples, finish, error, fail};
+const RECOUT HASHREC_output = {"--frame-hashes", &RECOUT_ASK::hashPath, false, nullptr,
+                               open, frame, samples, finish, nullptr, error, fail};

@@ -1,6 +1,8 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
 #include "recorder/pngrec.h"
 
+#include "recorder/recpath.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -47,17 +49,33 @@ struct PNGREC {
     bool    failed = false;
     std::string error;
     std::vector<std::thread> workers;
+    int32_t failedFrame = 0;            // the first frame that could not be written
+    std::vector<int32_t> written;       // frames whose files are in place, in the order they came
     int32_t every = 1;                  // the frames the recorder hands over: every K-th,
     std::set<int32_t> frameList;        // or only these when the list is not empty
 };
 
 namespace {
 
-// Encodes one bitmap as PNG into `path`.
-bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t height) {
+// libpng's own reason goes into the recorder's one line, never to stderr.
+struct PngMessage {
+    char text[128];
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    PngMessage *out = static_cast<PngMessage *>(png_get_error_ptr(png));
+    if (out) std::snprintf(out->text, sizeof out->text, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Encodes one bitmap as PNG into `path`; false with errno set, and libpng's
+// reason in `message` when it had one.
+bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t height, PngMessage *message) {
     FILE *file = std::fopen(path, "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
@@ -69,8 +87,10 @@ bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t heig
     for (int32_t y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bits + static_cast<size_t>(height - 1 - y) * width * 3);
     if (setjmp(png_jmpbuf(png))) {
+        const int error = errno;
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        errno = error;
         return false;
     }
     png_init_io(png, file);
@@ -107,20 +127,27 @@ void work(PNGREC *png) {
         if (!skip) {
             const std::string path = nameOf(png, job.frame);
             const std::string temp = path + ".part";
-            if (!writePng(temp.c_str(), job.bits.data(), png->width, png->height)) {
+            const int32_t held = RECPATH_hold(temp.c_str());
+            PngMessage message{};
+            errno = 0;
+            if (!writePng(temp.c_str(), job.bits.data(), png->width, png->height, &message)) {
                 why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+                if (message.text[0]) why += std::string(" (libpng: ") + message.text + ")";
                 std::remove(temp.c_str());
             } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
                 why = "cannot rename " + temp + ": " + std::strerror(errno);
                 std::remove(temp.c_str());
             }
+            RECPATH_release(held);
         }
         hold.lock();
         --png->busy;
         if (!why.empty() && !png->failed) {
             png->failed = true;
+            png->failedFrame = job.frame;
             png->error = why;
         }
+        if (why.empty() && !skip) png->written.push_back(job.frame);
         png->spare.push_back(std::move(job.bits));
         png->changed.notify_all();
     }
@@ -173,6 +200,11 @@ void PNGREC_delete(PNGREC **png) {
     }
     p->changed.notify_all();
     for (std::thread &worker : p->workers) worker.join();
+    // The frames are a run from the start: none after the first that failed,
+    // though a worker may have written one while another failed.
+    if (p->failed)
+        for (int32_t frame : p->written)
+            if (frame > p->failedFrame) std::remove(nameOf(p, frame).c_str());
     delete p;
     *png = nullptr;
 }
@@ -208,8 +240,6 @@ const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : 
 
 namespace {
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.pngDir.empty(); }
-
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     PNGREC *png = PNGREC_new(ask.pngDir.c_str(), ask.width, ask.height, 0, why, whySize);
     if (png) {
@@ -225,7 +255,7 @@ bool frame(void *out, int32_t frame, int64_t, const uint8_t *bits) {
     return !chosen || PNGREC_add(png, frame, bits);
 }
 
-bool finish(void **out, int64_t) {
+bool finish(void **out, int64_t, bool) {
     PNGREC *png = static_cast<PNGREC *>(*out);
     if (!PNGREC_finish(png)) return false;
     PNGREC_delete(&png);
@@ -243,4 +273,5 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT PNGREC_output = {"PNG frames", wanted, open, frame, nullptr, finish, error, fail};
+const RECOUT PNGREC_output = {"--png-dir", &RECOUT_ASK::pngDir, true, nullptr,
+                              open, frame, nullptr, finish, nullptr, error, fail};

@@ -14,7 +14,8 @@ struct PNGREC;
 // threads 0: one worker per core, at most 8.
 PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threads, char *why, int32_t whySize);
 // Waits for the queued frames, then stops the workers; removes NAME.part of
-// any frame not written. Sets *png to null.
+// any frame not written and, after a failure, the frames after the one that
+// failed. Sets *png to null.
 void    PNGREC_delete(PNGREC **png);
 // Queues a 24-bit bottom-up bitmap (blue first) of the opened size, copied.
 // False once a file could not be written (the queue is then stopped).

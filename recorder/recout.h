@@ -1,7 +1,7 @@
 // recout.h -- the recorder's outputs behind one interface. Each kind of
-// output (frame hashes, WAV, PNG frames, video) is one row: whether the
-// command line asked for it, open, take a frame, take samples, finish, fail.
-// The program opens the outputs asked for and hands every present and every
+// output (frame hashes, WAV, PNG frames, video) is one row: the option that
+// names it, open, take a frame, take samples, finish, fail. The program checks
+// the names, opens the outputs asked for and hands every present and every
 // block of the sound timeline to each in turn. A new output is a row of
 // recout.cpp and a file of its own.
 #pragma once
@@ -26,8 +26,12 @@ struct RECOUT_ASK {
 };
 
 struct RECOUT {
-    const char *name;  // what it writes, for a message
-    bool  (*wanted)(const RECOUT_ASK &ask);
+    const char *option;                // the option that names it ("--wav")
+    std::string RECOUT_ASK::*target;   // the name given there, "" when not asked for
+    bool        folder;                // the name is a folder of files, not a file
+    // Whether standard output, a device or a FIFO can take it as it is
+    // asked; null: always.
+    bool  (*inPlace)(const RECOUT_ASK &ask);
     // Creates the output; null with one line in `why` when it cannot.
     void *(*open)(const RECOUT_ASK &ask, char *why, int32_t whySize);
     // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
@@ -37,8 +41,12 @@ struct RECOUT {
     bool  (*samples)(void *out, const int16_t *samples, int32_t count);
     // The run ended at `millis`: writes the rest, puts the file under its
     // name and frees the output (*out becomes null); on false it stays for
-    // error and fail.
-    bool  (*finish)(void **out, int64_t millis);
+    // error and fail. `cut`: the run was stopped short (a signal) and ends
+    // there as a --seconds run would.
+    bool  (*finish)(void **out, int64_t millis, bool cut);
+    // With `cut`, the sample up to which the sound timeline must run first;
+    // null when the output needs no more than the sample at `millis`.
+    int64_t (*cutSample)(const void *out, int64_t millis);
     // The one line that says what failed.
     std::string (*error)(const void *out);
     // Removes what the output wrote and frees it; *out becomes null.
@@ -55,6 +63,10 @@ struct RECOUT_SET {
     bool    takesSamples;  // one of them takes the sound timeline
 };
 
+// Why the outputs asked for cannot be written as named, in one line, or ""
+// when they can: a file output named by a folder, two outputs on one file,
+// or an output that cannot be written in place named by one of those.
+std::string RECOUT_check(const RECOUT_ASK &ask);
 // Opens every output the command line asked for; false with the first
 // failure's line in `why` (the ones opened are closed again).
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);
@@ -62,6 +74,9 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);
 bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why);
 bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why);
 // Finishes each, in order; false with the first failure's line.
-bool RECOUT_finish(RECOUT_SET *set, int64_t millis, std::string *why);
+bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why);
+// The sample up to which the sound must run before a cut at `millis`
+// (`atMillis`: the sample at that time).
+int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis);
 // Removes what each output not yet finished wrote, and frees it.
 void RECOUT_fail(RECOUT_SET *set);

@@ -52,14 +52,15 @@ constexpr VIDKIND_OPTION kMkvVideo[] = {{"slices", "4"}, {"slicecrc", "1"}, {nul
 }  // namespace
 
 const VIDKIND VIDKIND_kinds[] = {
-    {"mp4", "mp4", "libx264", "aac", 4, false, AV_SAMPLE_FMT_FLTP, 0, true, kMp4Video, kMp4Audio, kMp4Mux},
-    {"webm", "webm", "libvpx-vp9", "libopus", 4, false, AV_SAMPLE_FMT_S16, 48000, false, kWebmVideo, kWebmAudio, kNone},
-    {"mkv", "matroska", "ffv1", "flac", 1, true, AV_SAMPLE_FMT_S16, 0, false, kMkvVideo, kNone, kNone},
+    {"mp4", "mp4", "libx264", "aac", 4, false, AV_SAMPLE_FMT_FLTP, 0, true, false, kMp4Video, kMp4Audio, kMp4Mux},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, false, AV_SAMPLE_FMT_S16, 48000, false, true, kWebmVideo, kWebmAudio, kNone},
+    {"mkv", "matroska", "ffv1", "flac", 1, true, AV_SAMPLE_FMT_S16, 0, false, true, kMkvVideo, kNone, kNone},
 };
 const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
 
 const VIDKIND *VIDKIND_find(const char *path) {
     if (!path) return nullptr;
+    if (std::strcmp(path, "-") == 0) path = "-.mkv";
     const char *dot = std::strrchr(path, '.');
     const char *slash = std::strrchr(path, '/');
     const char *name = slash ? slash + 1 : path;

@@ -21,6 +21,7 @@ struct VIDKIND {
     int32_t     audioFormat;      // the audio encoder's AVSampleFormat
     int32_t     audioRate;        // samples per second it takes; 0: the recorded rate
     bool        editListPriming;  // the container states the encoder's priming (mp4); else timestamps skip it
+    bool        streams;          // can be written where nothing is read back (a pipe); mp4 moves its index to the front
     const VIDKIND_OPTION *videoOptions;  // ends with a null key
     const VIDKIND_OPTION *audioOptions;
     const VIDKIND_OPTION *muxOptions;    // for the container's header
@@ -30,7 +31,9 @@ struct VIDKIND {
 extern const VIDKIND VIDKIND_kinds[];
 extern const int32_t VIDKIND_count;
 
-const VIDKIND *VIDKIND_find(const char *path);  // by the name's extension; null when none fits
+// By the name's extension, in either case; "-" (standard output) is the
+// lossless Matroska file, which streams. Null when none fits.
+const VIDKIND *VIDKIND_find(const char *path);
 // ".mp4, .webm or .mkv": the extensions for a message.
 const char    *VIDKIND_names();
 // Whether the installed libraries have the container and both encoders; if

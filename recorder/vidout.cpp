@@ -22,8 +22,12 @@ struct VIDOUT {
     int64_t frameCap;             // with --seconds: the frames that cover it
     int64_t sampleCap;            // samples the video may take
     int64_t samples;
-    std::string error;
+    int32_t sampleRate;
 };
+
+// The frames of a run cut at `millis`: those whose time is before it, and at
+// least one, so that the file always opens.
+int64_t cutFrames(int64_t millis, int32_t fps) { return std::max<int64_t>(1, (millis * fps + 999) / 1000); }
 
 // Writes the video frames whose time is before `untilFrame`.
 bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
@@ -35,7 +39,12 @@ bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
     return true;
 }
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.videoPath.empty(); }
+// Standard output, a device or a FIFO takes a kind that streams: an .mp4
+// moves its index to the front at the end.
+bool inPlace(const RECOUT_ASK &ask) {
+    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+    return !kind || kind->streams;
+}
 
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     VIDOUT *v = new (std::nothrow) VIDOUT{};
@@ -59,6 +68,7 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     }
     v->path = ask.videoPath;
     v->fps = ask.fps;
+    v->sampleRate = ask.sampleRate;
     v->shown.assign(static_cast<size_t>(ask.width) * ask.height * 3, 0);
     v->frameCap = INT64_MAX;
     v->sampleCap = INT64_MAX;
@@ -95,10 +105,20 @@ void fail(void **out) {
     *out = nullptr;
 }
 
-// The last present shows until the end: with --seconds the video covers
-// exactly the time asked, otherwise it ends within a frame after the end.
-bool finish(void **out, int64_t millis) {
+int64_t cutSample(const void *out, int64_t millis) {
+    const VIDOUT *v = static_cast<const VIDOUT *>(out);
+    return std::min(v->frameCap, cutFrames(millis, v->fps)) * v->sampleRate / v->fps;
+}
+
+// The last present shows until the end: with --seconds or a cut the video
+// covers exactly the time asked, picture and sound, otherwise it ends within
+// a frame after the end.
+bool finish(void **out, int64_t millis, bool cut) {
     VIDOUT *v = static_cast<VIDOUT *>(*out);
+    if (cut) {
+        v->frameCap = std::min(v->frameCap, cutFrames(millis, v->fps));
+        v->sampleCap = v->frameCap * v->sampleRate / v->fps;
+    }
     if (!framesUpTo(v, millis * v->fps / 1000 + 1) || !VIDREC_finish(v->video)) return false;
     fail(out);
     return true;
@@ -111,4 +131,5 @@ std::string error(const void *out) {
 
 }  // namespace
 
-const RECOUT VIDOUT_output = {"video", wanted, open, frame, samples, finish, error, fail};
+const RECOUT VIDOUT_output = {"--video", &RECOUT_ASK::videoPath, false, inPlace,
+                              open, frame, samples, finish, cutSample, error, fail};

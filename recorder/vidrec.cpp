@@ -7,6 +7,7 @@
 #include "recorder/vidkind.h"
 #include "recorder/vidlane.h"
 #include "recorder/vidpix.h"
+#include "recorder/recpath.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -35,8 +36,7 @@ constexpr int32_t kMaxThreads = 4;
 }  // namespace
 
 struct VIDREC {
-    std::string path;
-    std::string temp;
+    RECPATH path;
     VIDREC_OPTIONS options{};
     AVFormatContext *format = nullptr;
     AVCodecContext  *videoCodec = nullptr;  // the YUV encoder; lanes hold the RGB ones
@@ -271,21 +271,25 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
     }
     VIDREC *video = new (std::nothrow) VIDREC{};
     if (!video) { copyWhy("out of memory", why, whySize); return nullptr; }
-    video->path = path;
-    video->temp = video->path + ".part";
+    video->path = RECPATH_of(path);
+    // A name is a file's name, whatever it holds ("12:30.mkv", "pipe:1.mkv"):
+    // FFmpeg's file protocol takes everything after "file:" as the path.
+    // Standard output is FFmpeg's pipe 1, named here, never by the user.
+    const std::string url = video->path.where == RECPATH_STDOUT ? "pipe:1" : "file:" + RECPATH_target(video->path);
     video->options = options;
     const unsigned cores = std::thread::hardware_concurrency();
     video->threads = static_cast<int32_t>(cores == 0 ? 1 : cores > kMaxThreads ? kMaxThreads : cores);
     av_log_set_level(AV_LOG_QUIET);  // the reason comes back in the one line the recorder prints
     bool ok = avformat_alloc_output_context2(&video->format, nullptr, options.kind->muxer, nullptr) >= 0 && video->format;
     if (!ok) setError(video, "cannot make the container", 0);
-    if (ok) video->format->url = av_strdup(video->temp.c_str());  // the mp4 muxer reopens it to move its index
+    if (ok) video->format->url = av_strdup(url.c_str());  // the mp4 muxer reopens it to move its index
     video->packet = av_packet_alloc();
     if (ok && !video->packet) { setError(video, "out of memory", 0); ok = false; }
     ok = ok && openVideo(video) && openAudio(video);
     if (ok) {
-        const int code = avio_open(&video->format->pb, video->temp.c_str(), AVIO_FLAG_WRITE);
-        if (code < 0) { setError(video, ("cannot create " + video->temp).c_str(), code); ok = false; }
+        if (video->path.where == RECPATH_FILE) video->path.held = RECPATH_hold(video->path.temp.c_str());
+        const int code = avio_open(&video->format->pb, url.c_str(), AVIO_FLAG_WRITE);
+        if (code < 0) { setError(video, ("cannot create " + RECPATH_target(video->path)).c_str(), code); ok = false; }
     }
     if (ok) {
         AVDictionary *muxing = nullptr;
@@ -308,7 +312,7 @@ void VIDREC_delete(VIDREC **video) {
     VIDLANES_delete(&v->lanes);
     for (AVPacket *&packet : v->done) av_packet_free(&packet);
     if (v->format && v->format->pb) avio_closep(&v->format->pb);
-    if (!v->finished && !v->temp.empty()) std::remove(v->temp.c_str());
+    if (!v->finished) RECPATH_discard(&v->path);
     avformat_free_context(v->format);
     avcodec_free_context(&v->videoCodec);
     avcodec_free_context(&v->audioCodec);
@@ -368,8 +372,8 @@ bool VIDREC_finish(VIDREC *video) {
         const int code = avio_closep(&video->format->pb);
         if (code < 0) { setError(video, "write failed", code); ok = false; }
     }
-    if (ok && std::rename(video->temp.c_str(), video->path.c_str()) != 0) {
-        setError(video, ("cannot rename " + video->temp).c_str(), AVERROR(errno));
+    if (ok && !RECPATH_commit(&video->path)) {
+        setError(video, ("cannot rename " + video->path.temp).c_str(), AVERROR(errno));
         ok = false;
     }
     video->finished = ok;

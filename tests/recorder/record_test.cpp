@@ -19,17 +19,6 @@
 
 namespace {
 
-std::string readAll(const std::string &path) {
-    std::string text;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
 // A PNG decoded to the show's 24-bit bottom-up layout, blue first.
 std::vector<uint8_t> readPng(const std::string &path, int32_t *width, int32_t *height) {
     std::vector<uint8_t> bits;
@@ -72,11 +61,11 @@ TEST(Record, HashesPngFramesAndSoundMatchTheShow) {
         std::snprintf(line, sizeof line, "%zu %016llx\n", i + 1, static_cast<unsigned long long>(show.hashes[i]));
         want += line;
     }
-    const std::string data = readAll(wav).substr(44);
+    const std::string data = RECORD_readAll(wav).substr(44);
     char soundLine[64];
     std::snprintf(soundLine, sizeof soundLine, "sound %zu %016llx\n", data.size() / 2,
                   static_cast<unsigned long long>(FNV_hash(data.data(), data.size())));
-    EXPECT_EQ(readAll(hashes), want + soundLine);
+    EXPECT_EQ(RECORD_readAll(hashes), want + soundLine);
     EXPECT_EQ(data.size() / 2, static_cast<size_t>(RECORD_samplesAt(show.millis.back())));
 
     for (int32_t frame : chosen) {
@@ -119,6 +108,12 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
         {"--wav " + wav + " --frames 40 extra", 2, wav},  // no word that is not an option
         {"--frames 40 --wav", 2, wav},                    // a value missing at the end
+        {"--wav " + wav + " --frames ' 5'", 2, wav},      // numbers are digits alone
+        {"--wav " + wav + " --frames +5", 2, wav},
+        {"--wav " + wav + " --seconds ' 5'", 2, wav},
+        {"--wav " + wav + " --seconds 1e3", 2, wav},
+        {"--wav " + wav + " --every 2", 2, wav},          // --every and --frame-list need --png-dir
+        {"--wav " + wav + " --frame-list 3", 2, wav},
         {"--wav " + wav + " --scene Logo", 2, wav},       // scene names are lower case
         {"--wav " + wav + " --scene", 2, wav},
     };
@@ -137,9 +132,9 @@ TEST(Record, ValuesAfterAnEqualsSignAndTheVersion) {
     const std::string joined = RECORD_tempName("joined.txt");
     ASSERT_EQ(RECORD_capture("--frames 40 --keys 20:G --frame-hashes " + spaced), 0);
     ASSERT_EQ(RECORD_capture("--frames=40 --keys=20:G --frame-hashes=" + joined), 0);
-    const std::string want = readAll(spaced);
+    const std::string want = RECORD_readAll(spaced);
     EXPECT_NE(want.find("\n40 "), std::string::npos);
-    EXPECT_EQ(readAll(joined), want);
+    EXPECT_EQ(RECORD_readAll(joined), want);
     std::remove(spaced.c_str());
     std::remove(joined.c_str());
 
@@ -157,7 +152,7 @@ TEST(Record, ValuesAfterAnEqualsSignAndTheVersion) {
 TEST(Record, WavHeaderHoldsEveryFieldOfItsFormat) {
     const std::string wav = RECORD_tempName("header.wav");
     ASSERT_EQ(RECORD_capture("--frames 200 --wav " + wav), 0);
-    const std::string bytes = readAll(wav);
+    const std::string bytes = RECORD_readAll(wav);
     std::remove(wav.c_str());
     ASSERT_GT(bytes.size(), 44u);
     auto u16 = [&bytes](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
@@ -185,7 +180,7 @@ TEST(Record, ScriptKeysInEitherCaseAreTheSameKey) {
     auto hashes = [&file](const std::string &keys) {
         const std::string script = keys.empty() ? "" : " --keys " + keys;
         if (RECORD_capture("--frames 200" + script + " --frame-hashes " + file) != 0) return std::string("failed");
-        const std::string text = readAll(file);
+        const std::string text = RECORD_readAll(file);
         std::remove(file.c_str());
         return text;
     };
@@ -225,7 +220,7 @@ TEST(Record, PausedRunsGoOnByTimeAndEnd) {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(RECORD_capture("--quiet " + c.options + " --frame-hashes " + hashes), 0);
-        const std::string text = readAll(hashes);
+        const std::string text = RECORD_readAll(hashes);
         int32_t frames = 0;
         long long samples = 0;
         for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
@@ -248,7 +243,11 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
     EXPECT_FALSE(RECORD_exists(wav + ".part"));
 
     const std::string dir = RECORD_tempName("full-frames");
-    EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2), 1);  // frame 400 is 6 KiB
+    std::string errors;
+    EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2, &errors), 1);  // frame 400 is 6 KiB
+    EXPECT_EQ(RECORD_lines(errors), 1) << errors;  // libpng's reason, if any, is in it
+    // The frames left are whole and a run from the first: none after the one
+    // that failed, though other workers went on meanwhile.
     int32_t whole = 0;
     for (int32_t frame = 1; frame <= 400; ++frame) {
         char name[40];
@@ -258,6 +257,7 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
         if (!RECORD_exists(path)) continue;
         int32_t width = 0, height = 0;
         EXPECT_EQ(readPng(path, &width, &height).size(), 256u * 256u * 3u) << frame;
+        EXPECT_EQ(frame, whole + 1);
         ++whole;
         std::remove(path.c_str());
     }

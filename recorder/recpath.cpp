@@ -1,0 +1,145 @@
+// recpath.cpp -- output paths, their checks and the table of temporaries.
+#include "recorder/recpath.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+
+namespace {
+
+// Temporaries being written: at most one per output file and one per PNG
+// worker at a time.
+constexpr int32_t kSlots = 32;
+struct Slot {
+    std::atomic<int32_t> state{0};  // 0 free, 1 taken (name being written), 2 held
+    char name[PATH_MAX + 8];
+};
+Slot slots[kSlots];
+
+// The folder part of a name ("." for none).
+std::string folderOf(const std::string &name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool inDevOrProc(const std::string &name) {
+    char real[PATH_MAX];
+    if (!realpath(folderOf(name).c_str(), real)) return false;
+    for (const char *top : {"/dev", "/proc"}) {
+        const size_t n = std::strlen(top);
+        if (std::strncmp(real, top, n) == 0 && (real[n] == '\0' || real[n] == '/')) return true;
+    }
+    return false;
+}
+
+// Whether the name, or a link on the way from it to its file, is in /dev or
+// /proc: /dev/stdout leads to /proc/self/fd/1 and from there to whatever
+// standard output is, even a regular file.
+bool throughDevOrProc(std::string name) {
+    for (int32_t hop = 0; hop < 40; ++hop) {
+        if (inDevOrProc(name)) return true;
+        struct stat info{};
+        char target[PATH_MAX];
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        const size_t slash = name.rfind('/');
+        name = target[0] == '/' || slash == std::string::npos ? std::string(target) : name.substr(0, slash + 1) + target;
+    }
+    return false;
+}
+
+}  // namespace
+
+// One key per file whatever the spelling: the device and inode of what
+// exists (of standard output for "-"), else the folder's real path and the
+// name.
+std::string RECPATH_key(const std::string &name) {
+    struct stat info{};
+    const bool found = name == "-" ? fstat(STDOUT_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    if (found) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (name == "-") return "-";
+    const size_t slash = name.rfind('/');
+    char real[PATH_MAX];
+    if (!realpath(folderOf(name).c_str(), real)) return name;
+    return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+
+RECPATH RECPATH_of(const std::string &name) {
+    RECPATH path{name, "", RECPATH_FILE, -1};
+    if (name == "-") {
+        path.where = RECPATH_STDOUT;
+        return path;
+    }
+    // A device, a FIFO, or a name in /dev or /proc (as /dev/stdout is) is
+    // written where it is; renaming over it would replace it.
+    struct stat info{};
+    const bool exists = stat(name.c_str(), &info) == 0;
+    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name))) {
+        path.where = RECPATH_IN_PLACE;
+        return path;
+    }
+    path.temp = name + ".part";
+    return path;
+}
+
+const std::string &RECPATH_target(const RECPATH &path) { return path.where == RECPATH_FILE ? path.temp : path.name; }
+
+FILE *RECPATH_open(RECPATH *path, const char *mode) {
+    if (path->where == RECPATH_STDOUT) return stdout;
+    if (path->where == RECPATH_FILE) path->held = RECPATH_hold(path->temp.c_str());
+    FILE *file = std::fopen(RECPATH_target(*path).c_str(), mode);
+    if (!file && path->where == RECPATH_FILE) {
+        const int error = errno;
+        RECPATH_release(path->held);
+        path->held = -1;
+        errno = error;
+    }
+    return file;
+}
+
+bool RECPATH_commit(RECPATH *path) {
+    if (path->where != RECPATH_FILE) return true;
+    const bool ok = std::rename(path->temp.c_str(), path->name.c_str()) == 0;
+    const int error = errno;
+    if (!ok) std::remove(path->temp.c_str());
+    RECPATH_release(path->held);
+    path->held = -1;
+    errno = error;
+    return ok;
+}
+
+void RECPATH_discard(RECPATH *path) {
+    if (path->where != RECPATH_FILE || path->temp.empty()) return;
+    std::remove(path->temp.c_str());
+    RECPATH_release(path->held);
+    path->held = -1;
+}
+
+int32_t RECPATH_hold(const char *name) {
+    for (int32_t i = 0; i < kSlots; ++i) {
+        int32_t free = 0;
+        if (!slots[i].state.compare_exchange_strong(free, 1)) continue;
+        std::snprintf(slots[i].name, sizeof slots[i].name, "%s", name);
+        slots[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void RECPATH_release(int32_t slot) {
+    if (slot >= 0 && slot < kSlots) slots[slot].state.store(0);
+}
+
+void RECPATH_removeHeld() {
+    for (Slot &slot : slots)
+        if (slot.state.load() == 2) unlink(slot.name);
+}
