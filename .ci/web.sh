@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI pass: the show built as a web page and checked in headless Chromium
-# against the headless recorder.
+# (desktop and phone emulation), Firefox ESR and WebKit against the headless
+# recorder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/web/run.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

@@ -9,6 +9,10 @@
 //   onShowEnded   called once the show has exited
 //   hostWebTest   optional test hook, see below
 //
+// It gives the page Module.sendKey(code): a key press of virtual-key code
+// `code` from the page's own controls, queued like a real one while the show
+// runs.
+//
 // The test hook { keys: [[frame, code], ...], pointer: [x, y], hash } queues
 // each key once `frame` frames have been presented, as the headless host's
 // script does, and holds the pointer at canvas pixel (x, y). It fills in
@@ -18,7 +22,10 @@
 // each stretch the show held the thread (between two sleeps or paint waits),
 // sounds: { frame, loop, bytes, hash, played } for each sound image started
 // (hash of the whole image; played: handed to Web Audio) and { frame, stop:
-// true } for each stop, where frame is the count of presents so far.
+// true } for each stop, where frame is the count of presents so far, and
+// taken: [presents so far, code] for each key the show read, which is where
+// the headless host's script would queue it, and pointerRead: the canvas pixel
+// the show last read as the pointer.
 mergeInto(LibraryManager['library'], {
   $HostWeb__postset: 'HostWeb.init();',
   $HostWeb: {
@@ -41,7 +48,14 @@ mergeInto(LibraryManager['library'], {
     init: function() {
       if (typeof window === 'undefined') return;
       window.addEventListener('keydown', function(event) { HostWeb.onKey(event); });
-      window.addEventListener('mousemove', function(event) { HostWeb.onPointer(event); });
+      // A mouse moves the pointer wherever it is; a touch only on the canvas,
+      // so that a tap on a button leaves the show's pointer where it was.
+      var pointer = function(event) {
+        if (event.pointerType === 'mouse' || event.target === Module['canvas']) HostWeb.onPointer(event);
+      };
+      window.addEventListener('pointermove', pointer);
+      window.addEventListener('pointerdown', pointer);
+      Module['sendKey'] = function(code) { if (HostWeb.running) HostWeb.keys.push(code); };
     },
 
     // The virtual-key code of a key press: letters whatever the shift state,
@@ -84,6 +98,7 @@ mergeInto(LibraryManager['library'], {
         HostWeb.awake = performance.now();
         test.times = [];
         test.sounds = [];
+        test.taken = [];
         test.startedAt = performance.now();
         HostWeb.pendingTestKeys = (test.keys || []).slice();
         HostWeb.deliverTestKeys();
@@ -131,9 +146,11 @@ mergeInto(LibraryManager['library'], {
   hostweb_present: function(rgba, width, height, bits) {
     var H = HostWeb;
     if (H.context) {
-      if (!H.image || H.image.width !== width || H.image.height !== height)
-        H.image = H.context.createImageData(width, height);
-      H.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+      // The image is a view of the show's own pixels, made again only when
+      // they move or the memory grows (which replaces its buffer): no copy.
+      var data = H.image && H.image.data;
+      if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== rgba || H.image.width !== width || H.image.height !== height)
+        H.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       H.context.putImageData(H.image, 0, 0);
     }
     H.frames += 1;
@@ -146,21 +163,26 @@ mergeInto(LibraryManager['library'], {
 
   hostweb_nextKey__deps: ['$HostWeb'],
   hostweb_nextKey: function() {
-    return HostWeb.keys.length ? HostWeb.keys.shift() : -1;
+    var H = HostWeb;
+    if (!H.keys.length) return -1;
+    var code = H.keys.shift();
+    if (H.test) H.test.taken.push([H.frames, code]);
+    return code;
   },
 
   hostweb_pointer__deps: ['$HostWeb'],
   hostweb_pointer: function(x, y) {
-    var held = HostWeb.test && HostWeb.test.pointer;
-    HEAP32[x >> 2] = held ? held[0] : HostWeb.pointerX;
-    HEAP32[y >> 2] = held ? held[1] : HostWeb.pointerY;
+    var H = HostWeb;
+    var held = H.test && H.test.pointer;
+    HEAP32[x >> 2] = held ? held[0] : H.pointerX;
+    HEAP32[y >> 2] = held ? held[1] : H.pointerY;
+    if (H.test) H.test.pointerRead = [HEAP32[x >> 2], HEAP32[y >> 2]];
   },
 
   hostweb_showCursor__deps: ['$HostWeb'],
-  hostweb_showCursor: function(shown) {
-    var canvas = Module['canvas'];
-    if (canvas) canvas.style.cursor = shown ? '' : 'none';
-  },
+  // The show draws its own pointer, and the page never shows the browser's
+  // over the canvas: nothing to do.
+  hostweb_showCursor: function(shown) {},
 
   hostweb_playSound__deps: ['$HostWeb', 'hostweb_stopSound'],
   hostweb_playSound: function(image, bytes, samples, count, loop) {

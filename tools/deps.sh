@@ -26,8 +26,11 @@ group[bench]="${group[capture]} python3 ffmpeg"
 # The shell scripts' linter (.ci/shellcheck.sh).
 group[lint]="shellcheck"
 # The browser build and its test: Emscripten (with the acorn module its
-# scripts load), Chromium to open the page, the recorder it is compared with.
-group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"
+# scripts load), the three engines that open the page (Chromium, Firefox ESR,
+# WebKit's WebDriver with the X server it draws on), the recorder it is
+# compared with.
+group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium
+  firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh

@@ -13,7 +13,7 @@ USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'ass
         'demo': 'platform sound effects vector assets host_sdl', 'recorder': 'demo host_headless', 'tools': 'assets vector demo',
         'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
         'tests/demo-show': 'demo', 'tests/recorder': 'recorder tests/demo-show', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
-        'web': 'demo', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
+        'web': 'demo host_headless', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
         'bench/effects': 'effects vector'}
 
 def layer(path):

@@ -2,7 +2,7 @@
 // work of each scene with and without Asyncify as a ratio to the native frame
 // time measured in the same run, what one Asyncify round trip to the browser
 // costs inside a frame, how long the page's own show holds the thread for a
-// main scene frame, and the time from the page's load to its first present on
+// main scene frame (against the frame work above), and the time from the page's load to its first present on
 // the loopback address. Run by bench/web/run.sh.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -32,7 +32,7 @@ try {
     writeFileSync(join(folder, `${name}.html`), `<!DOCTYPE html><script>
       var lines = []; var Module = { print: function (t) { lines.push(t); } };
     </script><script src="${name}.js"></script>`);
-  const benchServer = await serve(folder);
+  const benchServer = await serve(folder, { isolated: true });
 
   // Three rounds, native and browser in turn, each figure the best of its
   // rounds: the machine's other load only ever adds time.
@@ -61,11 +61,13 @@ try {
   const yieldCost = runs.asyncify['main+yield'] - runs.asyncify['main-again'];
   console.log(`one Asyncify unwind to the browser and rewind from inside a main scene frame: ${yieldCost.toFixed(1)} us` +
               ` (${runs.asyncify['main+yield'].toFixed(1)} against ${runs.asyncify['main-again'].toFixed(1)} us per frame)`);
+  console.log(`a main scene frame after 30 ms in the browser's hands (mean of 60, best of 3 rounds): ` +
+              `${runs.asyncify['main-after-idle'].toFixed(1)} us, ${(runs.asyncify['main-after-idle'] / runs.asyncify.main).toFixed(2)}x back to back`);
 
   // The show itself in the page: how long each main scene frame holds the
   // thread, with the page's own present, against the native frame above.
   {
-    const pageServer = await serve(pageDir);
+    const pageServer = await serve(pageDir, { isolated: true });
     const page = await browser.newPage();
     await page.open(`${pageServer.origin}/`);
     await page.waitFor(`document.body.dataset.state === 'ready'`, 30);
@@ -74,9 +76,12 @@ try {
       return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
     await page.click(box[0], box[1]);
     await page.waitFor('Module.hostWebTest.frames && Module.hostWebTest.frames.length >= 430', 60);
+    // Served cross-origin isolated, so that the page's clock moves in 5 us
+    // steps, not 100.
     const busy = (await page.evaluate('Module.hostWebTest.busy')).filter(([frame]) => frame >= 140 && frame < 430);
     const each = median(busy.map(([, ms]) => ms)) * 1000;
     console.log(`a main scene frame of the page's show (median of ${busy.length}): ${each.toFixed(0)} us, ` +
+                `${(each / runs.asyncify.main).toFixed(2)}x its frame work in the browser, ` +
                 `${(each / nativeRun.main).toFixed(2)}x the native frame`);
     await page.send('Page.close');
     pageServer.close();

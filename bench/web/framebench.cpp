@@ -4,7 +4,7 @@
 // measured in the same run. A copy of the 256 KiB screen runs beside them as a
 // reference that does not depend on the show. Prints one line per measurement,
 // "NAME MICROSECONDS_PER_FRAME", and with Asyncify also the round trip of a
-// zero-length sleep.
+// zero-length sleep and a main scene frame after a frame's idle time.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,9 @@
 // Gives the thread back and resumes in the same task's microtasks: what is
 // left of a sleep once the browser's timer is taken out of it.
 EM_ASYNC_JS(void, yieldNow, (), { await Promise.resolve(); });
+// Gives the thread back for a frame's idle time at 30 frames a second, as
+// the page's show does between two frames.
+EM_ASYNC_JS(void, idleFrame, (), { await new Promise((resolve) => setTimeout(resolve, 30)); });
 #endif
 
 namespace {
@@ -87,6 +90,20 @@ int main() {
     std::printf("main+yield %.2f\n", timeFrames([](int32_t n) { PLOVDEMO_mainFrame(n); yieldNow(); },
                                                 PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
     std::printf("main-again %.2f\n", timeFrames(mainScene.frame, PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
+    // The same frame after 30 ms in the browser's hands, timed alone: what the
+    // browser's work in between (painting, timers) leaves of the caches.
+    {
+        double total = 0.0;
+        int32_t n = PLOVDEMO_firstFrame(mainScene);
+        for (int32_t i = 0; i < 60; ++i) {
+            idleFrame();
+            const double start = nowMicros();
+            PLOVDEMO_runFrame(mainScene.frame, n);
+            total += nowMicros() - start;
+            n = n > mainScene.last ? n - 1 : PLOVDEMO_firstFrame(mainScene);
+        }
+        std::printf("main-after-idle %.2f\n", total / 60);
+    }
     mainScene.end();
 #endif
     std::printf("done\n");

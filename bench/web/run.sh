@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # By-hand benchmark of the web page (bench/web/bench.mjs): builds the page and
 # the timing program for the browser (tools/web.sh's folders) and natively
-# (PLOVDEMO_BUILD, by default build/release), then prints the ratios.
+# (PLOVDEMO_BUILD, by default build/release), then prints the ratios, and
+# where the page's frame spends its time (bench/web/profile.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web.sh
@@ -14,3 +15,4 @@ fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target web-framebench
 node bench/web/bench.mjs "$build/bench/web/web-framebench" build/web-cmake/bench/web/web-framebench.js \
   build/web-cmake/bench/web/web-framebench-plain.js build/web
+node bench/web/profile.mjs build/web build/web-cmake/bench/web/web-framebench.js

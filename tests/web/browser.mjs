@@ -1,17 +1,20 @@
 // browser.mjs -- what the page tests need around Debian's Chromium: a static
-// server for the built page on the loopback address, and a small DevTools
+// server for the built page on the loopback address, a small DevTools
 // protocol client over the browser's own pipe (no WebSocket, no npm package,
-// no browser download).
+// no browser download), and a reader of the PNG screenshots it takes.
 import { spawn, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { inflateSync } from 'node:zlib';
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
 // Serves `folder` on 127.0.0.1 at a free port; every request's path is kept.
-export function serve(folder) {
+// Isolated: the headers that make the page cross-origin isolated, whose clock
+// then moves in 5 us steps instead of 100 us (for the benchmarks).
+export function serve(folder, { isolated = false } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -28,7 +31,9 @@ export function serve(folder) {
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' };
+    if (isolated) Object.assign(headers, { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
+    response.writeHead(200, headers);
     response.end(body);
   });
   return new Promise((resolve) => {
@@ -183,14 +188,20 @@ class Page {
     return result.value;
   }
 
-  // Polls `expression` until it is truthy; fails after `seconds`.
+  // Polls `expression` until it is truthy; fails after `seconds`. An
+  // expression that throws counts as false (a page between two documents).
   async waitFor(expression, seconds = 30) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      const value = await this.evaluate(expression);
+      let value, error = '';
+      try {
+        value = await this.evaluate(expression);
+      } catch (e) {
+        error = e.message;
+      }
       if (value) return value;
       if (Date.now() > until)
-        throw new Error(`timed out waiting for ${expression}\nconsole:\n${this.console.join('\n')}`);
+        throw new Error(`timed out waiting for ${expression}${error ? ` (${error})` : ''}\nconsole:\n${this.console.join('\n')}`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   }
@@ -201,10 +212,78 @@ class Page {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 
+  // A tap of one finger at page pixel (x, y), with touch emulation on.
+  async tap(x, y) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // The centre of the first element matching `selector`, in page pixels.
+  centre(selector) {
+    return this.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  }
+
+  // The viewport in device pixels, as { width, height, data: RGBA bytes }.
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    return decodePng(Buffer.from(data, 'base64'));
+  }
+
   // A real key press through the browser's input: key is the DOM key value.
   async press(key, code, keyCode) {
     const text = key.length === 1 ? key : undefined;
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode, text });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
   }
+}
+
+// An 8-bit RGB or RGBA PNG, not interlaced (what Chromium's screenshots are),
+// as { width, height, data: RGBA bytes }.
+export function decodePng(file) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < file.length) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString('latin1', at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, color, , , interlace] = body.subarray(8, 13);
+      if (depth !== 8 || (color !== 2 && color !== 6) || interlace) throw new Error(`PNG kind ${depth}/${color}/${interlace}`);
+      channels = color === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + x] = (line[x] + add) & 0xFF;
+    }
+  }
+  if (channels === 4) return { width, height, data: rows };
+  const data = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    rows.copy(data, i * 4, i * 3, i * 3 + 3);
+    data[i * 4 + 3] = 255;
+  }
+  return { width, height, data };
 }

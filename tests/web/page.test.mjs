@@ -1,37 +1,27 @@
 // page.test.mjs -- the show's web page in headless Chromium against the
 // headless recorder: the same presented frames and the same sound images for
 // the same keys, real key presses through the browser's input, the end of the
-// show, no request outside the page's folder, and the line shown when the
-// browser has no WebAssembly.
-// Environment (tests/web/run.sh sets it): WEB_TEST_PAGE (the built page),
-// WEB_TEST_RECORDER (the recorder), WEB_TEST_SOUNDLOG (tests/web/soundlog.cpp).
+// show, no request outside the page's folder and a policy that refuses any,
+// a browser that refuses sound, keys before the start, and the line shown
+// when the browser has no WebAssembly.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, serve } from './browser.mjs';
-import { fnv1a64Hex } from './fnv.mjs';
+import { decodePng, launch, serve } from './browser.mjs';
+import {
+  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+} from './reference.mjs';
 
-const pageDir = process.env.WEB_TEST_PAGE;
-const capture = process.env.WEB_TEST_RECORDER;
-const soundlog = process.env.WEB_TEST_SOUNDLOG;
-
-// Start-up picture 1, tones 2..97, the first fade 98..129, the main scene from
-// 130: the keys land in the main scene, space starts the next part at 171.
-const kFrames = 300;
-const kKeys = [[140, '8'], [150, 'G'], [160, 'W'], [170, 'SPACE']];
-const kCodes = { '8': 56, G: 71, W: 87, SPACE: 32 };
-const kPointer = [100, 60];  // a canvas pixel
-// The headless window's client area starts at screen (512, 394).
-const kHeadlessPointer = [kPointer[0] + 512, kPointer[1] + 394];
+const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
+// The page's own files; the browser may also ask for the favicon.
+const kPageFiles = ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm'];
 
 let server;
 let browser;
 
 before(async () => {
-  assert.ok(pageDir && capture && soundlog, 'WEB_TEST_PAGE, WEB_TEST_RECORDER and WEB_TEST_SOUNDLOG must be set (tests/web/run.sh sets them)');
+  assert.ok(environmentSet, 'WEB_TEST_PAGE, WEB_TEST_RECORDER and WEB_TEST_SOUNDLOG must be set (tests/web/run.sh sets them)');
   server = await serve(pageDir);
   browser = await launch();
 });
@@ -41,49 +31,9 @@ after(async () => {
   if (server) server.close();
 });
 
-function recorderFrames() {
-  const folder = mkdtempSync(join(tmpdir(), 'plovdemo-web-'));
-  try {
-    const file = join(folder, 'hashes.txt');
-    execFileSync(capture, [
-      '--frames', String(kFrames), '--keys', kKeys.map(([f, k]) => `${f}:${k}`).join(','),
-      '--pointer', `0:${kHeadlessPointer[0]}:${kHeadlessPointer[1]}`, '--frame-hashes', file,
-    ]);
-    return readFileSync(file, 'utf8').split('\n').filter((line) => /^\d+ /.test(line)).map((line) => line.split(' ')[1]);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-function recorderSounds() {
-  const out = execFileSync(soundlog, [
-    String(kFrames), String(kHeadlessPointer[0]), String(kHeadlessPointer[1]),
-    ...kKeys.map(([f, k]) => `${f}:${kCodes[k]}`),
-  ]);
-  return out.toString().trim().split('\n');
-}
-
-function soundLines(sounds) {
-  return sounds.filter((s) => s.frame < kFrames)
-    .map((s) => (s.stop ? `${s.frame} stop` : `${s.frame} start ${s.loop ? 1 : 0} ${s.bytes} ${s.hash}`));
-}
-
-// The canvas read back as the 24-bit bottom-up bitmap it was drawn from, hashed
-// like the presents.
-const kCanvasHash = `(() => {
-  const c = document.getElementById('screen');
-  const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  const bits = new Uint8Array(c.width * c.height * 3);
-  let at = 0;
-  for (let y = c.height - 1; y >= 0; --y)
-    for (let x = 0; x < c.width; ++x)
-      for (const channel of [2, 1, 0]) bits[at++] = rgba[(y * c.width + x) * 4 + channel];
-  return (${fnv1a64Hex})(bits);
-})()`;
-
-async function openShow() {
+async function openShow(beforeLoad = kCollectViolations) {
   const page = await browser.newPage();
-  await page.open(`${server.origin}/`);
+  await page.open(`${server.origin}/`, { beforeLoad });
   await page.waitFor(`document.body.dataset.state === 'ready'`);
   return page;
 }
@@ -99,10 +49,9 @@ const presents = (page) => page.evaluate('Module.hostWebTest.frames.length');
 
 test('the page presents the recorder\'s frames and sound, takes real keys, and ends on Escape', { timeout: 180000 }, async () => {
   const page = await openShow();
-  const wantFrames = recorderFrames();
-  const wantSounds = recorderSounds();
-  await page.evaluate(`Module.hostWebTest = { keys: ${JSON.stringify(kKeys.map(([f, k]) => [f, kCodes[k]]))},
-                                              pointer: ${JSON.stringify(kPointer)} }`);
+  const wantFrames = recorderFrames(kFrames, kKeys, kPointer);
+  const wantSounds = recorderSounds(kFrames, kKeys, kPointer);
+  await page.evaluate(`Module.hostWebTest = { keys: ${JSON.stringify(kKeys)}, pointer: ${JSON.stringify(kPointer)} }`);
   await clickToStart(page);
   await page.waitFor(`Module.hostWebTest.frames.length >= ${kFrames}`, 60);
 
@@ -110,7 +59,7 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   assert.equal(frames.length, wantFrames.length);
   for (let i = 0; i < frames.length; ++i) assert.equal(frames[i], wantFrames[i], `frame ${i + 1}`);
   const started = await page.evaluate('Module.hostWebTest.sounds');
-  assert.deepEqual(soundLines(started), wantSounds);
+  assert.deepEqual(soundLines(started, kFrames), wantSounds);
   // Every image went to Web Audio, whose clock runs: the click let it play.
   assert.ok(started.every((s) => s.stop || s.played));
   const audio = await page.evaluate('[Module.audioContext.state, Module.audioContext.currentTime]');
@@ -120,16 +69,8 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   // P through the browser's input pauses: no more presents, the canvas shows
   // the last one, and the page still answers.
   await page.press('p', 'KeyP', 80);
-  const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
-  let held = await presents(page);
-  for (let tries = 0; tries < 20; ++tries) {  // until a quarter second passes without a present
-    await pause(250);
-    const now = await presents(page);
-    if (now === held) break;
-    held = now;
-  }
-  await pause(400);
-  assert.equal(await presents(page), held, 'paused: no present');
+  const { held, after: still } = await waitForStill(page);
+  assert.equal(still, held, 'paused: no present');
   assert.equal(await page.evaluate(kCanvasHash), await page.evaluate(`Module.hostWebTest.frames[${held - 1}]`));
 
   await page.press('P', 'KeyP', 80);  // shifted: the same key
@@ -140,16 +81,108 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   await page.press('Escape', 'Escape', 27);
   await page.waitFor(`document.body.dataset.state === 'ended'`);
   assert.match(await page.evaluate(`document.getElementById('status').textContent`), /show has ended/);
+  assert.match(await page.evaluate(`document.getElementById('overlay').textContent`), /Watch again/);
   assert.ok(await page.evaluate('!document.getElementById("overlay").hidden'));
   const after = await presents(page);
   assert.ok(after >= beforeEscape + 32 && after <= beforeEscape + 34, `${after - beforeEscape} presents after Escape`);
   const sounds = await page.evaluate('Module.hostWebTest.sounds');
   assert.ok(sounds.at(-1).stop, 'the sound stops at the end');
 
-  // Nothing came from outside the page's folder.
+  // Nothing came from outside the page's folder, and the page's policy let
+  // every file of its own through.
   const foreign = page.urls.filter((url) => !url.startsWith(server.origin + '/'));
   assert.deepEqual(foreign, []);
-  assert.deepEqual([...new Set(server.requests)].sort(), ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm']);
+  const asked = [...new Set(server.requests)].filter((path) => path !== '/favicon.png').sort();
+  assert.deepEqual(asked, kPageFiles);
+  assert.deepEqual(await page.evaluate('window.violations'), [], page.console.join('\n'));
+});
+
+test('the page\'s policy refuses what is not its own', { timeout: 60000 }, async () => {
+  const page = await openShow();
+  // A picture and a fetch from another origin, and an inline script.
+  await page.evaluate(`new Promise((resolve) => {
+    const far = new Image(); far.onerror = resolve; far.src = 'http://localhost:9/x.png';
+  })`);
+  await page.evaluate(`fetch('http://localhost:9/x').catch(() => 0)`);
+  await page.evaluate(`(() => { const s = document.createElement('script'); s.textContent = 'window.ranInline = 1';
+    document.body.appendChild(s); })()`);
+  await page.waitFor('window.violations.length >= 3');
+  const refused = await page.evaluate('window.violations');
+  assert.ok(refused.some((v) => v.startsWith('img-src http://localhost:9')), refused.join('; '));
+  assert.ok(refused.some((v) => v.startsWith('connect-src http://localhost:9')), refused.join('; '));
+  assert.ok(refused.some((v) => v === 'script-src-elem inline'), refused.join('; '));
+  assert.equal(await page.evaluate('window.ranInline'), undefined);
+  await page.send('Page.close');
+});
+
+test('keys before the start do nothing to the page, and a refused sound leaves the show running silently', { timeout: 60000 }, async () => {
+  // A window short enough that the page scrolls.
+  const refuse = `AudioContext.prototype.resume = function () {
+    return Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  };`;
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 400, deviceScaleFactor: 1, mobile: false });
+  await page.open(`${server.origin}/`, { beforeLoad: kCollectViolations + refuse });
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  assert.ok(await page.evaluate('document.documentElement.scrollHeight > innerHeight + 100'), 'the page scrolls');
+  for (const [key, code, keyCode] of [[' ', 'Space', 32], ['PageDown', 'PageDown', 34], ['ArrowDown', 'ArrowDown', 40], ['End', 'End', 35]])
+    await page.press(key, code, keyCode);
+  assert.equal(await page.evaluate('scrollY'), 0);
+  assert.equal(await page.evaluate('document.body.dataset.state'), 'ready');
+
+  await page.evaluate('Module.hostWebTest = { hash: false }');
+  await clickToStart(page);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  assert.match(await page.evaluate(`document.getElementById('status').textContent`), /^The browser refused sound: the show runs on silently\.$/);
+  assert.ok((await page.evaluate('Module.hostWebTest.sounds')).every((s) => s.stop || !s.played));
+  assert.deepEqual(page.console.filter((line) => line.startsWith('exception')), []);
+  assert.equal(await page.evaluate(`document.getElementById('mute').disabled`), true);
+  await page.send('Page.close');
+});
+
+test('?scene= begins with that scene, as the recorder\'s --scene does; an unknown one says so', { timeout: 120000 }, async () => {
+  const kSceneFrames = 200;  // start-up and the first 70 frames of the scene
+  for (const scene of ['ball', 'logo']) {
+    const page = await browser.newPage();
+    await page.open(`${server.origin}/?scene=${scene}`);
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    assert.equal(await page.evaluate(`document.querySelector('a[aria-current]').dataset.scene`), scene);
+    await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+    await clickToStart(page);
+    await page.waitFor(`Module.hostWebTest.frames.length >= ${kSceneFrames}`, 60);
+    const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kSceneFrames})`);
+    const want = recorderFrames(kSceneFrames, [], kPointer, ['--scene', scene]);
+    for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `?scene=${scene}: frame ${i + 1}`);
+    assert.notDeepEqual(recorderFrames(kSceneFrames, [], kPointer), want, `${scene} differs from the show's own start`);
+    await page.send('Page.close');
+  }
+  const page = await browser.newPage();
+  await page.open(`${server.origin}/?scene=disco`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  assert.equal(await page.evaluate(`document.getElementById('status').textContent`), 'There is no scene "disco": the show starts as usual.');
+  await page.send('Page.close');
+});
+
+test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
+  const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
+  assert.deepEqual([preview.width, preview.height], [512, 512]);
+  // Back to the 24-bit bottom-up bitmap the show presented, one pixel of each 2x2 block.
+  const bits = new Uint8Array(256 * 256 * 3);
+  let at = 0, blocks = true;
+  for (let y = 255; y >= 0; --y)
+    for (let x = 0; x < 256; ++x) {
+      const p = (2 * y * 512 + 2 * x) * 4;
+      for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+        for (let c = 0; c < 3; ++c) blocks &&= preview.data[p + (dy * 512 + dx) * 4 + c] === preview.data[p + c];
+      for (const channel of [2, 1, 0]) bits[at++] = preview.data[p + channel];
+    }
+  assert.ok(blocks, 'every show pixel is a 2x2 block');
+  assert.equal(fnv1a64Hex(bits), recorderFrames(420, [], null).at(-1));
+  const icon = decodePng(readFileSync(join(pageDir, 'favicon.png')));
+  assert.deepEqual([icon.width, icon.height], [128, 128]);
+  let lit = 0;
+  for (let i = 0; i < icon.data.length; i += 4) lit += icon.data[i] === 255 && icon.data[i + 1] === 255 && icon.data[i + 2] === 255;
+  assert.ok(lit > 1000 && lit < 128 * 64, `${lit} white pixels of the logo`);
 });
 
 test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {
@@ -182,7 +215,7 @@ test('the canvas is scaled by whole device pixels, and the button makes it fulls
   // Layout keeps CSS sizes in 1/64 pixel steps: a whole multiple to within that.
   const whole = (devicePixels) => Math.abs(devicePixels - 256 * Math.round(devicePixels / 256)) < 0.1;
   const [width, height] = await size();
-  assert.equal(width, height);
+  assert.ok(Math.abs(width - height) < 0.1, `${width} by ${height}`);
   assert.ok(whole(width) && width >= 3 * 256, `${width} device pixels`);
 
   const box = await page.evaluate(`(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();
