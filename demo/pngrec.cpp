@@ -1,6 +1,8 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
 #include "demo/pngrec.h"
 
+#include "platform/bitmap.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -61,10 +63,9 @@ bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t heig
         std::fclose(file);
         return false;
     }
-    // The bitmap is bottom-up with blue first: rows are handed over last first.
+    // The bitmap's rows, top first, blue first (written as BGR).
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bits + static_cast<size_t>(height - 1 - y) * width * 3);
+    for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(BITMAP_row(bits, width, height, y));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
