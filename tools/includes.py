@@ -15,7 +15,7 @@ USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'ass
         'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
         'tests/demo-show': 'demo', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
         'web': 'demo', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
-        'bench/effects': 'effects vector'}
+        'bench/effects': 'effects vector', 'bench/floor': ''}
 
 def layer(path):
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
