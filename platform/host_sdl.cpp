@@ -1,4 +1,4 @@
-// host_sdl.cpp -- the host on SDL2: one resizable window whose framebuffer
+// host_sdl.cpp -- the host on SDL2: one fixed-size window whose framebuffer
 // (SDL's window surface) takes each frame, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
 // The window may show the picture scaled or fullscreen (host_sdl.h); the show
@@ -12,6 +12,9 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
 #include <X11/extensions/XInput2.h>
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(PLOVDEMO_WAYLAND)
+#include <wayland-client-core.h>
 #endif
 
 #include <unistd.h>
@@ -241,13 +244,32 @@ void noteWindow() {}
 void coverScreen() {}
 #endif
 
+// SDL ends a Wayland show whose compositor went away as if it were closed;
+// it is not: say so and leave with status 1, as a lost X server does.
+void quitUnlessCompositorGone() {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(PLOVDEMO_WAYLAND)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl.window || !SDL_GetWindowWMInfo(sdl.window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+    if (wl_display_get_error(info.info.wl.display) == 0) return;
+    std::fputs("plovdemo: lost the display: the connection to the Wayland compositor broke\n", stderr);
+    if (sdl.device) SDL_PauseAudioDevice(sdl.device, 1);
+    std::fflush(stderr);
+    _exit(1);
+#endif
+}
+
 void initVideo() {
     if (sdl.video) return;
-    // The window-surface path would go through OpenGL on X11; a plain X
-    // server without GPU needs the shared-memory framebuffer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotShow(SDL_GetError());
     const char *driver = SDL_GetCurrentVideoDriver();
+    // SDL would make the X11 window surface a texture of an OpenGL renderer;
+    // a plain X server without GPU needs the shared-memory framebuffer, which
+    // SDL takes only when told. Elsewhere (Wayland) there is no framebuffer of
+    // the driver's own, and SDL makes the window surface a texture of the
+    // first accelerated renderer it has that works. SDL reads the hint when
+    // the first window surface is made.
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char *asked = std::getenv("SDL_VIDEODRIVER");
     bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
     if (invisible && !(asked && driver && std::strcmp(asked, driver) == 0))
@@ -311,9 +333,14 @@ View view() {
         return v;
     }
     // At the top-left corner, as the unscaled show draws it; a window of
-    // another size than scale x picture is a resize the show snaps back.
+    // another size than scale x picture is a resize the show snaps back. A
+    // window manager may keep a larger one (a maximised window, where the
+    // fixed size is not honoured): there the picture sits in the middle and
+    // the rest is cleared.
     v.pictureScale = std::max(1, sdl.scale * v.outputW / v.windowW);
     v.picture = {0, 0, w * v.pictureScale, h * v.pictureScale};
+    if (v.outputW > v.picture.w) v.picture.x = (v.outputW - v.picture.w) / 2;
+    if (v.outputH > v.picture.h) v.picture.y = (v.outputH - v.picture.h) / 2;
     v.modelW = std::max(v.windowW / sdl.scale, 1);
     v.modelH = std::max(v.windowH / sdl.scale, 1);
     v.modelX = v.windowX + (v.windowW - v.modelW) / 2;
@@ -489,8 +516,10 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
         return true;
     }
     if (sdl.scale == SDLHOST_SCALE_AUTO) sdl.scale = autoScale();
+    // Not resizable: SDL gives the window fixed size hints, which follow each
+    // size the show sets, so a window manager offers no resize or maximise.
     sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale, std::max(height, 1) * sdl.scale,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) cannotShow(SDL_GetError());
     noteWindow();
     setIcon();
@@ -567,6 +596,7 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     for (; waited || SDL_PollEvent(&event); waited = false) {
         switch (event.type) {
         case SDL_QUIT:  // window closed, or SIGINT
+            quitUnlessCompositorGone();
             *message = {HOST_MSG_DESTROY, 0};
             return true;
         case SDL_KEYDOWN:  // repeats of a held key included
