@@ -3,9 +3,9 @@
 # SDL2 present loop (bench/floor, plovdemo-floor) on the same renderer, hints,
 # window size and pacing, at 30 and at 60 frames per second under Xvfb. A
 # measurement by hand, not a test: absolute shares on a shared machine move
-# with its load, so each round runs the floor and then each program one after
-# the other and prints the program's share over the floor's, and the ratios
-# of all rounds give the minimum and the median.
+# with its load, so each round runs, for each program, the floor and then the
+# program, and prints the program's share over that floor's; the ratios of
+# all rounds give the minimum and the median.
 # Each program and the floor run on a core of their own (SHOW_CPU), Xvfb on
 # another (XVFB_CPU), the pointer rests in the middle of the window and the
 # sound goes to SDL's dummy driver. For each rate a run first settles, then
@@ -90,10 +90,10 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 declare -A ratios30 ratios60
 for round in $(seq "$rounds"); do
-    measure "$floor" PLOVDEMO-floor
-    read -r floor30 floor60 <"$tmp/result"
-    echo "round $round: floor $floor30% at 30 fps, $floor60% at 60 fps of a core"
     for i in "${!programs[@]}"; do
+        measure "$floor" PLOVDEMO-floor
+        read -r floor30 floor60 <"$tmp/result"
+        echo "round $round: floor $floor30% at 30 fps, $floor60% at 60 fps of a core"
         measure "${programs[$i]}" PLOVDEMO
         read -r show30 show60 <"$tmp/result"
         r30=$(awk -v a="$show30" -v b="$floor30" 'BEGIN { printf "%.3f", a / b }')

@@ -7,7 +7,8 @@
 //   - the 24-bit bitmap: rows of width*3 bytes, blue, green, red, bottom row
 //     first. The headless host's frames are this, and so everything the
 //     recorder writes, the frame hashes and the tests' pictures;
-//   - a window's texture: rows of 0x00RRGGBB, top row first, pitch bytes apart.
+//   - a window's texture or framebuffer: rows of 0x00RRGGBB, top row first,
+//     pitch bytes apart (the SDL window's surface).
 // A reader of the bitmap finds a row counted from the top with BITMAP_row.
 #pragma once
 #include <cstddef>

@@ -73,7 +73,7 @@ void HOST_borderSize(int32_t *width, int32_t *height);
 
 // [backend] Removes at most one waiting message, never waits for one, except
 // when it is called again with nothing presented since (the show's pause
-// loop): then a backend may wait for the next message, up to a tenth of a
+// loop): then a backend may wait for the next message, up to a quarter of a
 // second or so, so that a paused show costs nothing; a key must end that
 // wait at once. Called by WINMAIN_pumpMessage, which the show calls once a frame.
 bool HOST_peekMessage(HOST_MESSAGE *message);

@@ -384,7 +384,9 @@ void redraw() {
     SDL_Surface *surface = windowSurface();
     if (!surface) return;
     if (sdl.shown != surface) {
-        keepPicture();
+        // A surface SDL has made since the last frame: the one that held it
+        // is gone, and the frame was kept when SDL let go of it.
+        sdl.shown = nullptr;
         const View v = view();
         // A picture that covers the whole output overwrites every pixel of
         // it; only a letterbox or a window larger than the picture needs the clear.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), wayland, web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package,
 #        cross-aarch64, cross-s390x
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -16,14 +16,13 @@ group[capture]="build-essential cmake pkg-config libpng-dev
 # Building the Debian package (dpkg-shlibdeps needs file) and trying it in a
 # fresh Debian root (tools/debcheck.sh).
 group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
-# Every test and benchmark: both programs plus the test tools.
+# Every test and benchmark: both programs plus the test tools; weston (on its
+# X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
+# and libdecor's plugin for the title bar runs the show on native Wayland.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
-  desktop-file-utils groff-base wmctrl"
-# The window on native Wayland: weston on its X11 backend, nested in Xvfb
-# (tests/e2e/wayland.sh), with Mesa's EGL for SDL's window framebuffer and
-# libdecor's plugin for the window's title bar, which weston leaves to it.
-group[wayland]="${group[test]} weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
+  desktop-file-utils groff-base wmctrl
+  weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"

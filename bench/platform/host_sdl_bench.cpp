@@ -1,9 +1,8 @@
 // The SDL backend's present of the 256x256 screen beside the yardstick, memcpy
 // of the same 256 KiB between two page-aligned buffers: the screen taken into
-// a page-aligned buffer laid out as the streaming texture, and the whole
+// a page-aligned buffer laid out as the window's framebuffer, and the whole
 // HOST_present on SDL's dummy video driver (the screen straight into the
-// locked texture, then the software renderer's copy to the window surface;
-// without an X server there is no transfer to one).
+// window surface; without an X server there is no transfer to one).
 #include "bench/support/placement.h"
 #include "platform/bitmap.h"
 #include "platform/host.h"
@@ -20,7 +19,7 @@ constexpr int32_t kSide = 256;
 void BM_MemcpyScreen(benchmark::State &state) { BENCH_memcpy(state); }
 BENCHMARK(BM_MemcpyScreen);
 
-void BM_TakeIntoTexture(benchmark::State &state) {
+void BM_TakeIntoFramebuffer(benchmark::State &state) {
     BENCH_PAGES texture(BENCH_screenBytes);
     const HOST_FRAME frame{reinterpret_cast<uint32_t *>(texture.source), kSide, kSide, false, 0};
     for (auto _ : state) {
@@ -31,7 +30,7 @@ void BM_TakeIntoTexture(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BENCH_screenBytes));
     BENCH_reportPlacement(state, texture.destination, texture.source);
 }
-BENCHMARK(BM_TakeIntoTexture);
+BENCHMARK(BM_TakeIntoFramebuffer);
 
 void BM_PresentOnDummyDriver(benchmark::State &state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // the backend takes an invisible driver only when asked for one

@@ -63,8 +63,14 @@ compositor=$!
 for _ in $(seq 100); do [ -S "$tmp/plovdemo-test" ] && break; sleep 0.1; done
 [ -S "$tmp/plovdemo-test" ] || fail "weston did not start"
 
+# A sanitizer build's program keeps its memory checks but not the leak check
+# at exit: SDL's Wayland path and what it loads and unloads again (libdecor's
+# plugin with fontconfig, Mesa's EGL driver) leave memory that is not ours to
+# free, in libraries already gone when the check names them. The X11 checks
+# and the suites keep the leak check. Other builds ignore the variable.
+leaks=(ASAN_OPTIONS="detect_leaks=0")
 env -u DISPLAY XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=plovdemo-test SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
-    "$program" >"$out" 2>"$err" &
+    "${leaks[@]}" "$program" >"$out" 2>"$err" &
 pid=$!
 sleep 3  # start-up, on the compositor's screen
 kill -0 "$pid" 2>/dev/null || fail "the show ended on Wayland"
