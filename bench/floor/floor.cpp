@@ -2,9 +2,10 @@
 // do to show a 256x256 picture the way plovdemo shows its own. Each frame
 // copies a static picture into a streaming texture (memcpy), copies the
 // texture to the window (SDL_RenderCopy) and presents it (SDL_RenderPresent),
-// on the renderer, hints and window plovdemo uses, paced as plovdemo paces
-// its frames, with a 44100 Hz mono audio device playing silence. It calls none
-// of the show's code: bench/show_cpu.sh measures the show against it.
+// through SDL's software renderer with the framebuffer hint plovdemo sets on
+// X11, in a window of plovdemo's size, paced as plovdemo paces its frames,
+// with a 44100 Hz mono audio device playing silence. It calls none of the
+// show's code: bench/show_cpu.sh measures the show against it.
 //
 // usage: plovdemo-floor [--scale N]
 //   keys: 5 paces 30 frames a second (the start), 6 paces 60, Escape ends.
@@ -43,12 +44,13 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
-    // plovdemo's hints: the shared-memory framebuffer, the software renderer.
+    // The shared-memory framebuffer, as plovdemo asks for on X11, under the
+    // software renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) fail("no SDL");
     SDL_Window *window = SDL_CreateWindow("PLOVDEMO-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kSide * scale, kSide * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          kSide * scale, kSide * scale, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) fail("no window");
     SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) fail("no renderer");
