@@ -4,6 +4,8 @@
 #include "recorder/cores.h"
 #include "recorder/recpath.h"
 
+#include "platform/bitmap.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -83,10 +85,9 @@ bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t heig
         std::fclose(file);
         return false;
     }
-    // The bitmap is bottom-up with blue first: rows are handed over last first.
+    // The bitmap's rows, top first, blue first (written as BGR).
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bits + static_cast<size_t>(height - 1 - y) * width * 3);
+    for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(BITMAP_row(bits, width, height, y));
     if (setjmp(png_jmpbuf(png))) {
         const int error = errno;
         png_destroy_write_struct(&png, &info);

@@ -5,6 +5,8 @@
 
 #include "recorder/vidpix.h"
 
+#include "platform/bitmap.h"
+
 extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
@@ -57,7 +59,7 @@ bool push(VIDGIF *gif, AVFilterContext *into, const uint8_t *bits, int64_t pts) 
     if (av_frame_make_writable(f) < 0) return false;
     const size_t row = static_cast<size_t>(gif->width) * 3;
     for (int32_t y = 0; y < gif->height; ++y)
-        std::memcpy(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0], bits + (gif->height - 1 - y) * row, row);
+        std::memcpy(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0], BITMAP_row(bits, gif->width, gif->height, y), row);
     f->pts = pts;
     return av_buffersrc_add_frame_flags(into, f, AV_BUFFERSRC_FLAG_KEEP_REF) >= 0;
 }

@@ -1,6 +1,8 @@
 // vidpix.cpp -- the recorder's bitmap turned into encoder pictures.
 #include "recorder/vidpix.h"
 
+#include "platform/bitmap.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -42,12 +44,11 @@ void VIDPIX_toRgb(const uint8_t *bits, int32_t width, int32_t height, int32_t sc
                   const VIDPIX_PLANES &out) {
     const int32_t outWidth = width * scale;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t *source = BITMAP_row(bits, width, height, y);
         uint8_t *first = out.data[0] + static_cast<ptrdiff_t>(y) * scale * out.stride[0];
         uint32_t *words = reinterpret_cast<uint32_t *>(first);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = top | static_cast<uint32_t>(source[x * 3 + 2]) << 16 |
-                                   static_cast<uint32_t>(source[x * 3 + 1]) << 8 | source[x * 3 + 0];
+            const uint32_t pixel = top | BITMAP_pixel(source, x);
             for (int32_t k = 0; k < scale; ++k) words[x * scale + k] = pixel;
         }
         for (int32_t copy = 1; copy < scale; ++copy)
@@ -70,7 +71,7 @@ void VIDPIX_toYuv(const uint8_t *bits, int32_t width, int32_t height, int32_t sc
     const size_t plane = static_cast<size_t>(width) * height;
     uint8_t *Y = work, *U = Y + plane, *V = U + plane;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t *source = BITMAP_row(bits, width, height, y);
         const size_t at = static_cast<size_t>(y) * width;
         for (int32_t x = 0; x < width; ++x) {
             const int32_t b = source[x * 3], g = source[x * 3 + 1], r = source[x * 3 + 2];

@@ -9,17 +9,20 @@ set -euo pipefail
 
 declare -A group
 # The windowed show and nothing else.
-group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libpng-dev"
+group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libwayland-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev"
 # Building the Debian package (dpkg-shlibdeps needs file) and trying it in a
 # fresh Debian root (tools/debcheck.sh).
 group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
-# Every test and benchmark: both programs plus the test tools.
+# Every test and benchmark: both programs plus the test tools; weston (on its
+# X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
+# and libdecor's plugin for the title bar runs the show on native Wayland.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
-  desktop-file-utils groff-base"
+  desktop-file-utils groff-base wmctrl
+  weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
 # Measuring the recorder's files against FFmpeg's own command line by hand
 # (bench/recorder.py, sizes and PSNR).
 group[bench]="${group[capture]} python3 ffmpeg"

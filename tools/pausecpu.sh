@@ -12,8 +12,8 @@ xvfb=$!
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$xvfb"; rm -rf "$tmp"' EXIT
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -n 1 "$tmp/display")
-export DISPLAY
+display=$(head -n 1 "$tmp/display")
+export DISPLAY=":$display"
 SDL_AUDIODRIVER=dummy "$program" "${@:3}" >/dev/null 2>&1 &
 pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$')
@@ -21,16 +21,23 @@ window=${window%%$'\n'*}  # the first, if several
 xdotool windowfocus --sync "$window"
 sleep 3  # past start-up
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }  # user + system clock ticks
+# CPU time of every thread, in nanoseconds (the scheduler's account: clock
+# ticks are too coarse for a paused show).
+cpuNanos() {
+    local total=0 t
+    for t in /proc/"$pid"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
+    echo "$total"
+}
 share() {  # percent of one core over $seconds
-    local before after
-    before=$(ticks)
+    local before after start end
+    before=$(cpuNanos); start=$(date +%s%N)
     sleep "$seconds"
-    after=$(ticks)
-    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN{printf "%.1f", 100 * t / hz / s}'
+    after=$(cpuNanos); end=$(date +%s%N)
+    awk -v t=$((after - before)) -v w=$((end - start)) 'BEGIN{printf "%.3f", 100 * t / w}'
 }
 running=$(share)
 xdotool key p
 sleep 0.5
 paused=$(share)
-echo "plovdemo: ${running}% of a core running at 30 frames per second, ${paused}% paused"
+ratio=$(awk -v p="$paused" -v r="$running" 'BEGIN{printf "%.2f", p / r}')
+echo "plovdemo: ${running}% of a core running at 30 frames per second, ${paused}% paused: ${ratio}x"

@@ -12,6 +12,7 @@
 #include "demo/icon.h"
 #include "demo/plovdemo.h"
 #include "image/img.h"
+#include "platform/bitmap.h"
 #include "platform/headless.h"
 #include "platform/winmain.h"
 
@@ -164,7 +165,7 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
     std::vector<uint8_t> rgb(static_cast<size_t>(outWidth) * outHeight * 3);
     for (int32_t y = 0; y < outHeight; ++y)
         for (int32_t x = 0; x < outWidth; ++x) {
-            const uint8_t *from = bits + (static_cast<size_t>(height - 1 - y / kPreviewScale) * width + x / kPreviewScale) * 3;
+            const uint8_t *from = BITMAP_row(bits, width, height, y / kPreviewScale) + static_cast<size_t>(x / kPreviewScale) * 3;
             uint8_t *to = rgb.data() + (static_cast<size_t>(y) * outWidth + x) * 3;
             to[0] = from[2];
             to[1] = from[1];
