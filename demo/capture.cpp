@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/outfile.h"
 #include "demo/plovdemo.h"
 #include "demo/pngrec.h"
 #include "demo/soundrec.h"
@@ -439,7 +440,7 @@ void finishOutputs() {
         const bool written = std::fflush(c.hashFile) == 0 && !std::ferror(c.hashFile);
         FILE *file = c.hashFile;
         c.hashFile = nullptr;
-        if (std::fclose(file) != 0 || !written || std::rename(c.hashTemp.c_str(), c.hashPath.c_str()) != 0) {
+        if (std::fclose(file) != 0 || !written || !OUTFILE_rename(c.hashTemp.c_str(), c.hashPath.c_str())) {
             std::remove(c.hashTemp.c_str());
             failRun("cannot write " + c.hashPath + ": " + std::strerror(errno));
         }
@@ -457,7 +458,9 @@ void openOutputs() {
     char why[256] = "";
     if (!c.hashPath.empty()) {
         c.hashTemp = c.hashPath + ".part";
-        c.hashFile = std::fopen(c.hashTemp.c_str(), "w");
+        // Binary, so that every build writes the same bytes: Windows' text
+        // mode would end each line with a carriage return.
+        c.hashFile = std::fopen(c.hashTemp.c_str(), "wb");
         if (!c.hashFile) failRun("cannot create " + c.hashTemp + ": " + std::strerror(errno));
         c.soundHash = kFnvStart;
     }

@@ -6,6 +6,8 @@
 // packets are written in frame order.
 #include "demo/vidrec.h"
 
+#include "demo/outfile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -611,7 +613,7 @@ bool VIDREC_finish(VIDREC *video) {
         const int code = avio_closep(&video->format->pb);
         if (code < 0) { setError(video, "write failed", code); ok = false; }
     }
-    if (ok && std::rename(video->temp.c_str(), video->path.c_str()) != 0) {
+    if (ok && !OUTFILE_rename(video->temp.c_str(), video->path.c_str())) {
         setError(video, ("cannot rename " + video->temp).c_str(), AVERROR(errno));
         ok = false;
     }

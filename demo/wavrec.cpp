@@ -1,6 +1,8 @@
 // wavrec.cpp -- streamed WAV output.
 #include "demo/wavrec.h"
 
+#include "demo/outfile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -92,7 +94,7 @@ bool WAVREC_finish(WAVREC *wav) {
     FILE *file = wav->file;
     wav->file = nullptr;
     if (std::fclose(file) != 0) return fail(wav, std::strerror(errno));
-    if (std::rename(wav->temp.c_str(), wav->path.c_str()) != 0) return fail(wav, std::strerror(errno));
+    if (!OUTFILE_rename(wav->temp.c_str(), wav->path.c_str())) return fail(wav, std::strerror(errno));
     wav->finished = true;
     return true;
 }
