@@ -1,27 +1,9 @@
-// host_sdl.h -- what only the SDL backend offers on a desktop: how large the
-// picture is shown, fullscreen, no sound device, and the window icon. The
-// program's command line sets it once, before the show starts; without a call
-// the show is one 256x256 window, as everywhere else. The show itself never
-// sees any of it: the backend reports an unscaled window and pointer.
+// host_sdl.h -- what only the SDL backend exposes beyond host.h and
+// desktop.h, which it implements: the present's conversion.
 #pragma once
 #include <cstdint>
 
-constexpr int32_t SDLHOST_SCALE_AUTO = 0;  // the largest scale that fits about 80% of the screen
-constexpr int32_t SDLHOST_SCALE_MAX  = 8;
-
-struct SDLHOST_OPTIONS {
-    int32_t         scale;       // 1..SDLHOST_SCALE_MAX: a window of N x N pixel blocks; or SDLHOST_SCALE_AUTO
-    bool            fullscreen;  // start in desktop fullscreen (F11 and Alt+Enter toggle it)
-    bool            mute;        // open no sound device; sound calls succeed silently
-    const uint32_t *icon;        // iconWidth x iconHeight pixels 0x00RRGGBB, top row first; copied; null: none
-    int32_t         iconWidth;
-    int32_t         iconHeight;
-};
-
-// Takes the options for the window the show will open. Called by main before
-// the show starts; false (nothing changed) for a scale out of range or a bad
-// icon, or once the window exists.
-bool SDLHOST_configure(const SDLHOST_OPTIONS *options);
+#include "platform/desktop.h"
 
 // The present's conversion, exposed for the tests and the benchmark: the
 // bitmap HOST_blitBitmap takes (rows of width*3 bytes, blue first, bottom row

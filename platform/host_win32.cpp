@@ -1,0 +1,673 @@
+// host_win32.cpp -- the host on the Win32 API: one window whose client area
+// shows the picture through GDI (the 24-bit bottom-up bitmap is already a
+// device-independent bitmap), key presses from the window procedure, the
+// multimedia timer's clock at a millisecond's resolution, and waveOut looping
+// the WAV image from a feeding thread. The window may show the picture scaled
+// or fullscreen (desktop.h); the show sees an unscaled model of it (see View).
+// No other file includes a Windows header.
+#include "platform/desktop.h"
+#include "platform/host.h"
+#include "platform/wavdata.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"PLOVDEMO";
+constexpr int32_t kIdleWaitMillis = 10;     // longest wait of a peek that follows a peek without a present
+constexpr DWORD   kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD   kWindowExStyle = 0;
+constexpr int     kIconResource = 1;        // the logo's icon in the program's resources (plovdemo.rc)
+constexpr int32_t kSoundBuffers = 4;        // waveOut buffers in flight
+constexpr int32_t kSoundBufferSamples = 1024;
+
+struct Borders {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct SoundBuffer {
+    WAVEHDR header{};
+    int16_t samples[kSoundBufferSamples]{};
+};
+
+struct Win32 {
+    HINSTANCE instance = nullptr;
+    HWND      window = nullptr;
+    HDC       dc = nullptr;          // the window's own device context (CS_OWNDC)
+    std::deque<HOST_MESSAGE> queue;  // what the window procedure saw, oldest first
+    bool      presented = false;     // a present since the last peek for messages
+    bool      placing = false;       // inside our own SetWindowPos: its size messages are ours
+    bool      timerRaised = false;   // timeBeginPeriod(1) is in force
+
+    // The last present, kept to repaint the window when Windows asks.
+    std::vector<uint8_t> bits;       // rows of a multiple of 4 bytes, bottom row first, blue first
+    int32_t   bitsWidth = 0, bitsHeight = 0;
+    BITMAPINFO info{};
+
+    // From DESKTOP_configure.
+    int32_t   scale = 1;             // window pixels per picture pixel; DESKTOP_SCALE_AUTO until the window exists
+    bool      startFullscreen = false;
+    bool      fullscreen = false;
+    std::atomic<bool> silent{false}; // muted, or the sound device went away
+    WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
+
+    // Sound. The feeding thread copies from the image under the lock, so
+    // once HOST_stopSound holds it no later copy reads the image.
+    HWAVEOUT  device = nullptr;
+    bool      audioFailed = false;
+    HANDLE    bufferDone = nullptr;  // set by waveOut when a buffer has played
+    std::thread feeder;
+    std::atomic<bool> quitFeeder{false};
+    std::mutex soundLock;
+    const uint8_t *samples = nullptr;  // the image's sample data, or null when stopped
+    int32_t   sampleBytes = 0;
+    int32_t   position = 0;            // next byte of samples to play
+    bool      loop = false;
+    bool      finished = false;
+    SoundBuffer buffers[kSoundBuffers];
+};
+
+Win32 win;
+
+// Lines for standard error go to a message box when the program has no
+// console and no redirected output to show them in (started from Explorer).
+std::string boxText;
+bool        boxOutput = false;
+std::mutex  sayLock;  // the sound thread says when the device goes away
+
+void say(const char *line) {
+    std::lock_guard<std::mutex> hold(sayLock);
+    if (boxOutput) {
+        boxText += line;
+        return;
+    }
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+}
+
+[[noreturn]] void cannotShow(const char *cause) {
+    char line[512];
+    std::snprintf(line, sizeof line, "plovdemo: cannot show the window: %s\n", cause);
+    say(line);
+    std::exit(1);
+}
+
+std::string lastError() {
+    const DWORD code = GetLastError();
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
+    std::string cause = text;
+    while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r' || cause.back() == '.')) cause.pop_back();
+    return cause.empty() ? "error " + std::to_string(code) : cause;
+}
+
+// Quotient rounded down, also for a negative dividend: a pointer left of the
+// picture is left of its first pixel.
+int floorDiv(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
+    return static_cast<int>(q);
+}
+
+// --- Standard output and error ------------------------------------------------
+
+bool hasHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+void showBox() {
+    if (boxText.empty()) return;
+    const bool error = boxText.find("plovdemo: ") == 0 && boxText.find("plovdemo: warning") != 0;
+    MessageBoxA(nullptr, boxText.c_str(), "PLOVDEMO", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+// The program is built for the windows subsystem, so a double click opens no
+// console. Started from a console, its output goes to that console; started
+// with redirected output (a script, Wine from a shell), it goes there; with
+// neither, what it would print is shown in a message box when it ends.
+void attachOutput() {
+    const bool out = hasHandle(STD_OUTPUT_HANDLE), err = hasHandle(STD_ERROR_HANDLE);
+    if (out && err) return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+        if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+        return;
+    }
+    if (!err) {
+        boxOutput = true;
+        std::atexit(showBox);
+    }
+}
+
+// --- The window model ---------------------------------------------------------
+
+Borders borders() {
+    Borders b;
+    if (!win.window || win.fullscreen) return b;
+    RECT outer{}, client{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(win.window, &outer) || !GetClientRect(win.window, &client) ||
+        !ClientToScreen(win.window, &origin))
+        return b;
+    b.left = origin.x - outer.left;
+    b.top = origin.y - outer.top;
+    b.right = outer.right - (origin.x + client.right);
+    b.bottom = outer.bottom - (origin.y + client.bottom);
+    return b;
+}
+
+int32_t pictureWidth() { return win.bitsWidth > 0 ? win.bitsWidth : 256; }
+int32_t pictureHeight() { return win.bitsHeight > 0 ? win.bitsHeight : 256; }
+
+// Where the picture is, and the window as the show sees it: a client area of
+// the picture's size, framed by the real borders (none in fullscreen), whose
+// screen position is the real client area shrunk about its centre (in a
+// window) or the picture's top-left (in fullscreen). Centring the model
+// centres the real window, and the model pointer's offset from the model
+// client area is the picture pixel under the real pointer.
+struct View {
+    int     clientX = 0, clientY = 0;   // real client area, screen coordinates
+    int     clientW = 1, clientH = 1;
+    int     pictureScale = 1;
+    RECT    picture{};                  // the picture in client coordinates
+    int     modelX = 0, modelY = 0;     // the model client area, screen coordinates
+    int     modelW = 256, modelH = 256;
+    Borders modelBorders;
+};
+
+View view() {
+    View v;
+    if (!win.window) return v;
+    RECT client{};
+    POINT origin{0, 0};
+    GetClientRect(win.window, &client);
+    ClientToScreen(win.window, &origin);
+    v.clientX = origin.x;
+    v.clientY = origin.y;
+    v.clientW = std::max<int>(client.right, 1);
+    v.clientH = std::max<int>(client.bottom, 1);
+    const int w = pictureWidth(), h = pictureHeight();
+    if (win.fullscreen) {
+        v.pictureScale = std::max(1, std::min(v.clientW / w, v.clientH / h));
+    } else {
+        v.pictureScale = win.scale;
+        v.modelBorders = borders();
+    }
+    const int side = v.pictureScale;
+    if (win.fullscreen) {
+        v.picture = {(v.clientW - w * side) / 2, (v.clientH - h * side) / 2, 0, 0};
+        v.modelX = v.clientX + v.picture.left;
+        v.modelY = v.clientY + v.picture.top;
+    } else {
+        // At the top-left corner, as the unscaled show draws it; a window of
+        // another size than scale x picture is a resize the show snaps back.
+        v.picture = {0, 0, 0, 0};
+        const int modelW = std::max(v.clientW / side, 1), modelH = std::max(v.clientH / side, 1);
+        v.modelX = v.clientX + (v.clientW - modelW) / 2;
+        v.modelY = v.clientY + (v.clientH - modelH) / 2;
+        v.modelW = modelW;
+        v.modelH = modelH;
+        return v;
+    }
+    v.picture.right = v.picture.left + w * side;
+    v.picture.bottom = v.picture.top + h * side;
+    v.modelW = w;
+    v.modelH = h;
+    return v;
+}
+
+void placeWindow(HWND after, int x, int y, int w, int h, UINT flags) {
+    win.placing = true;
+    SetWindowPos(win.window, after, x, y, w, h, flags | SWP_NOACTIVATE);
+    win.placing = false;
+}
+
+// --- Drawing ------------------------------------------------------------------
+
+void drawPicture(HDC dc) {
+    if (win.bits.empty()) return;
+    const View v = view();
+    const int w = win.bitsWidth, h = win.bitsHeight, side = v.pictureScale;
+    StretchDIBits(dc, v.picture.left, v.picture.top, w * side, h * side, 0, 0, w, h, win.bits.data(), &win.info,
+                  DIB_RGB_COLORS, SRCCOPY);
+    if (!win.fullscreen) return;
+    // Black around the picture, drawn here as the class brush would on erase.
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RECT bands[4] = {{0, 0, v.clientW, v.picture.top},
+                     {0, v.picture.bottom, v.clientW, v.clientH},
+                     {0, v.picture.top, v.picture.left, v.picture.bottom},
+                     {v.picture.right, v.picture.top, v.clientW, v.picture.bottom}};
+    for (const RECT &band : bands)
+        if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
+}
+
+void redraw() {
+    if (win.dc) drawPicture(win.dc);
+}
+
+void setFullscreen(bool on) {
+    if (!win.window || on == win.fullscreen) return;
+    if (on) {
+        win.windowed.length = sizeof win.windowed;
+        GetWindowPlacement(win.window, &win.windowed);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(win.window, MONITOR_DEFAULTTONEAREST), &monitor);
+        win.fullscreen = true;
+        SetWindowLongPtrW(win.window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
+        const RECT &r = monitor.rcMonitor;
+        placeWindow(HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    } else {
+        win.fullscreen = false;
+        SetWindowLongPtrW(win.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle | WS_VISIBLE));
+        win.placing = true;
+        SetWindowPlacement(win.window, &win.windowed);
+        win.placing = false;
+        placeWindow(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        win.queue.push_back({HOST_MSG_SIZE, 0});  // back to the scaled window, centred
+    }
+    InvalidateRect(win.window, nullptr, TRUE);
+    redraw();
+}
+
+// --- Keys and the window procedure --------------------------------------------
+
+uint32_t virtualKey(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return static_cast<uint32_t>(key);
+    if (key >= '0' && key <= '9') return static_cast<uint32_t>(key);
+    if (key == VK_SPACE) return HOST_KEY_SPACE;
+    if (key == VK_ESCAPE) return HOST_KEY_ESCAPE;
+    return HOST_KEY_OTHER;
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:  // the close button, Alt+F4: the show ends as it does on a closed window
+        win.queue.push_back({HOST_MSG_DESTROY, 0});
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const bool alt = (lParam & (1 << 29)) != 0;
+        // F11 and Alt+Enter belong to the window, not to the show; a held key
+        // repeats, and only its first press toggles.
+        if (wParam == VK_F11 || (wParam == VK_RETURN && alt)) {
+            if ((lParam & (1 << 30)) == 0) setFullscreen(!win.fullscreen);
+            return 0;
+        }
+        if (message == WM_SYSKEYDOWN && wParam == VK_F4 && alt) break;  // Alt+F4 closes
+        win.queue.push_back({HOST_MSG_KEYDOWN, virtualKey(wParam)});
+        return 0;
+    }
+    case WM_SYSCHAR:  // no beep for Alt with a key
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone would enter the menu and hold the keys
+        break;
+    case WM_SIZE:
+        // Someone else sized the window: the show centres it again. In
+        // fullscreen the picture follows the screen.
+        if (!win.placing && !win.fullscreen && wParam != SIZE_MINIMIZED) win.queue.push_back({HOST_MSG_SIZE, 0});
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        drawPicture(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void endTimer() {
+    if (win.timerRaised) timeEndPeriod(1);
+    win.timerRaised = false;
+}
+
+void stopFeeder();
+
+// Once, before any window: pixels are real pixels on a scaled desktop, the
+// clock ticks every millisecond while the show runs, and the window class.
+void initVideo() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SetProcessDPIAware();
+    if (timeBeginPeriod(1) == TIMERR_NOERROR) {
+        win.timerRaised = true;
+        std::atexit(endTimer);
+    }
+    win.instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = windowProc;
+    type.hInstance = win.instance;
+    type.hIcon = LoadIconW(win.instance, MAKEINTRESOURCEW(kIconResource));
+    type.hIconSm = type.hIcon;
+    type.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    type.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    type.lpszClassName = kClassName;
+    if (!RegisterClassExW(&type)) cannotShow(lastError().c_str());
+    std::atexit(stopFeeder);
+}
+
+int32_t autoScale() {
+    const int32_t fits = std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) * 4 / 5 / 256;
+    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
+}
+
+// --- Sound --------------------------------------------------------------------
+
+// Fills one buffer from the image, looping or to its end, then silence.
+void fill(SoundBuffer *buffer) {
+    std::lock_guard<std::mutex> hold(win.soundLock);
+    uint8_t *to = reinterpret_cast<uint8_t *>(buffer->samples);
+    int32_t length = kSoundBufferSamples * 2;
+    while (length > 0) {
+        if (!win.samples || win.sampleBytes <= 0 || win.finished) {
+            std::memset(to, 0, static_cast<size_t>(length));
+            return;
+        }
+        const int32_t n = std::min(length, win.sampleBytes - win.position);
+        std::memcpy(to, win.samples + win.position, static_cast<size_t>(n));
+        to += n;
+        length -= n;
+        win.position += n;
+        if (win.position >= win.sampleBytes) {
+            win.position = 0;
+            if (!win.loop) win.finished = true;
+        }
+    }
+}
+
+// The device is gone: the show goes on without sound, and says so once.
+void lostSound() {
+    {
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        win.samples = nullptr;
+        win.finished = true;
+    }
+    if (!win.silent) say("plovdemo: warning: the sound device went away; the show goes on without sound\n");
+    win.silent = true;
+}
+
+// Keeps every buffer queued: each one played comes back, is refilled and
+// written again, as SDL's callback is called.
+void feed() {
+    while (!win.quitFeeder) {
+        WaitForSingleObject(win.bufferDone, 50);
+        for (SoundBuffer &buffer : win.buffers) {
+            if (win.quitFeeder || win.silent) break;
+            if ((buffer.header.dwFlags & WHDR_DONE) == 0) continue;
+            fill(&buffer);
+            buffer.header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+            if (waveOutWrite(win.device, &buffer.header, sizeof buffer.header) != MMSYSERR_NOERROR) lostSound();
+        }
+    }
+}
+
+void stopFeeder() {
+    if (!win.device) return;
+    win.quitFeeder = true;
+    if (win.feeder.joinable()) win.feeder.join();
+    waveOutReset(win.device);
+    for (SoundBuffer &buffer : win.buffers) waveOutUnprepareHeader(win.device, &buffer.header, sizeof buffer.header);
+    waveOutClose(win.device);
+    win.device = nullptr;
+}
+
+bool openAudio() {
+    if (win.device) return true;
+    if (win.audioFailed) return false;
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = HOST_soundRate;
+    format.wBitsPerSample = 16;  // little-endian, the WAV image's byte order
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = HOST_soundRate * 2;
+    win.bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const MMRESULT opened = win.bufferDone ? waveOutOpen(&win.device, WAVE_MAPPER, &format,
+                                                         reinterpret_cast<DWORD_PTR>(win.bufferDone), 0, CALLBACK_EVENT)
+                                           : MMSYSERR_NOMEM;
+    if (opened != MMSYSERR_NOERROR) {
+        char cause[MAXERRORLENGTH] = "";
+        waveOutGetErrorTextA(opened, cause, sizeof cause);
+        char line[512];
+        std::snprintf(line, sizeof line, "plovdemo: warning: no sound, no audio device opens: %s\n", cause);
+        say(line);
+        win.device = nullptr;
+        win.audioFailed = true;
+        return false;
+    }
+    for (SoundBuffer &buffer : win.buffers) {
+        buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.samples);
+        buffer.header.dwBufferLength = sizeof buffer.samples;
+        waveOutPrepareHeader(win.device, &buffer.header, sizeof buffer.header);
+        buffer.header.dwFlags |= WHDR_DONE;  // free to fill
+    }
+    win.quitFeeder = false;
+    win.feeder = std::thread(feed);
+    SetEvent(win.bufferDone);
+    return true;
+}
+
+// Runs before main: where the program's lines go is settled before it prints.
+[[maybe_unused]] const bool outputAttached = (attachOutput(), true);
+
+}  // namespace
+
+bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
+    if (!options || win.window) return false;
+    const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);
+    const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
+                                           options->iconWidth <= 1024 && options->iconHeight <= 1024);
+    if (!scaleOk || !iconOk) return false;
+    // The icon comes from the program's resources, where Explorer finds it too.
+    win.scale = options->scale;
+    win.startFullscreen = options->fullscreen;
+    win.silent = options->mute;
+    return true;
+}
+
+bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height) {
+    initVideo();
+    if (win.window) {  // one window per process
+        HOST_moveWindow(x, y, width, height);
+        return true;
+    }
+    if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
+    RECT outer{0, 0, std::max(width, 1) * win.scale, std::max(height, 1) * win.scale};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    wchar_t name[64] = L"";
+    MultiByteToWideChar(CP_UTF8, 0, title ? title : "", -1, name, 64);
+    win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, x, y, outer.right - outer.left,
+                                 outer.bottom - outer.top, nullptr, nullptr, win.instance, nullptr);
+    if (!win.window) cannotShow(lastError().c_str());
+    win.dc = GetDC(win.window);
+    SetStretchBltMode(win.dc, COLORONCOLOR);  // a scaled pixel is a sharp block
+    return true;
+}
+
+// The model's outer rectangle (see View) becomes the real one: the client
+// area grows by the scale about the model client area's centre.
+void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!win.window || win.fullscreen) return;  // no snap-back in fullscreen
+    const Borders b = borders();
+    const int modelW = std::max(width - b.left - b.right, 1), modelH = std::max(height - b.top - b.bottom, 1);
+    const int realW = modelW * win.scale, realH = modelH * win.scale;
+    const int clientX = x + b.left - (realW - modelW) / 2, clientY = y + b.top - (realH - modelH) / 2;
+    placeWindow(nullptr, clientX - b.left, clientY - b.top, realW + b.left + b.right, realH + b.top + b.bottom,
+                SWP_NOZORDER);
+}
+
+void HOST_showWindow() {
+    if (!win.window) return;
+    ShowWindow(win.window, SW_SHOWNORMAL);
+    if (win.startFullscreen) {
+        win.startFullscreen = false;
+        setFullscreen(true);
+    }
+    SetForegroundWindow(win.window);
+    UpdateWindow(win.window);
+}
+
+bool HOST_windowRect(HOST_RECT *outer) {
+    if (!win.window || !outer) return false;
+    const View v = view();
+    const Borders &b = v.modelBorders;
+    *outer = {v.modelX - b.left, v.modelY - b.top, v.modelX + v.modelW + b.right, v.modelY + v.modelH + b.bottom};
+    return true;
+}
+
+bool HOST_clientRect(HOST_RECT *client) {
+    if (!win.window || !client) return false;
+    const View v = view();
+    *client = {0, 0, v.modelW, v.modelH};
+    return true;
+}
+
+void HOST_screenSize(int32_t *width, int32_t *height) {
+    if (width) *width = GetSystemMetrics(SM_CXSCREEN);
+    if (height) *height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+void HOST_borderSize(int32_t *width, int32_t *height) {
+    const Borders b = view().modelBorders;
+    if (width) *width = b.left;
+    if (height) *height = b.bottom;
+}
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    if (!message) return false;
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
+    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
+    win.presented = false;
+    MSG msg;
+    while (win.queue.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            win.queue.push_back({HOST_MSG_DESTROY, 0});
+            break;
+        }
+        // Translation into character messages has no reader: keys are read
+        // as virtual-key codes.
+        DispatchMessageW(&msg);
+    }
+    if (win.queue.empty()) return false;
+    *message = win.queue.front();
+    win.queue.pop_front();
+    return true;
+}
+
+void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
+    if (!win.window || !bits || width <= 0 || height <= 0) return;
+    // A DIB's rows start on 4-byte boundaries; 256 pixels of 3 bytes already do.
+    const size_t row = static_cast<size_t>(width) * 3, stride = (row + 3) / 4 * 4;
+    if (width != win.bitsWidth || height != win.bitsHeight) {
+        win.bits.assign(stride * static_cast<size_t>(height), 0);
+        win.bitsWidth = width;
+        win.bitsHeight = height;
+        BITMAPINFOHEADER &header = win.info.bmiHeader;
+        header.biSize = sizeof header;
+        header.biWidth = width;
+        header.biHeight = height;  // positive: bottom row first, as the bitmap is
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        header.biCompression = BI_RGB;
+    }
+    if (stride == row) {
+        std::memcpy(win.bits.data(), bits, row * static_cast<size_t>(height));
+    } else {
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(win.bits.data() + stride * static_cast<size_t>(y), bits + row * static_cast<size_t>(y), row);
+    }
+    win.presented = true;
+    redraw();
+}
+
+uint32_t HOST_ticks() { return timeGetTime(); }
+
+void HOST_sleep(uint32_t millis) { Sleep(millis); }
+
+// Windows keeps the same display count, for the pointer over our window.
+int32_t HOST_showCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
+
+// In the model's coordinates (see View): the model client area's position
+// plus the picture pixel under the real pointer.
+bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
+    if (!screenX || !screenY) return false;
+    POINT at{};
+    if (!GetCursorPos(&at)) return false;
+    if (!win.window) {
+        *screenX = at.x;
+        *screenY = at.y;
+        return true;
+    }
+    const View v = view();
+    *screenX = v.modelX + floorDiv(int64_t{at.x} - v.clientX - v.picture.left, v.pictureScale);
+    *screenY = v.modelY + floorDiv(int64_t{at.y} - v.clientY - v.picture.top, v.pictureScale);
+    return true;
+}
+
+bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
+    const uint8_t *samples = nullptr;
+    int32_t sampleBytes = 0;
+    if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
+    if (win.silent) {  // as if played: a single playback takes its time
+        if (!loop) Sleep(static_cast<DWORD>(int64_t{sampleBytes} * 1000 / (2 * HOST_soundRate)));
+        return true;
+    }
+    if (!openAudio()) return false;
+    {
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        win.samples = samples;
+        win.sampleBytes = sampleBytes;
+        win.position = 0;
+        win.loop = loop;
+        win.finished = false;
+    }
+    if (loop) return true;
+    // A device that goes away ends the wait too.
+    for (bool done = false; !done;) {
+        Sleep(5);
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        done = win.finished || win.silent;
+    }
+    HOST_stopSound();
+    return true;
+}
+
+void HOST_stopSound() {
+    // Once the lock is ours no copy is running, and the next finds no image:
+    // the caller may rewrite the image after this returns.
+    std::lock_guard<std::mutex> hold(win.soundLock);
+    win.samples = nullptr;
+    win.sampleBytes = 0;
+    win.position = 0;
+}
