@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The test pass has built the host's recorder already.
-if [ -x build/release/demo/plovdemo-capture ]; then
-  export PLOVDEMO_HOST_CAPTURE=build/release/demo/plovdemo-capture
+if [ -x build/release/recorder/plovdemo-capture ]; then
+  export PLOVDEMO_HOST_CAPTURE=build/release/recorder/plovdemo-capture
 fi
 for arch in aarch64 s390x; do
   start=$SECONDS

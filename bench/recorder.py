@@ -41,7 +41,7 @@ def size_of(path):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     build = args[0] if args else "build/release"
-    recorder = os.path.abspath(os.path.join(build, "demo", "plovdemo-capture"))
+    recorder = os.path.abspath(os.path.join(build, "recorder", "plovdemo-capture"))
     if not os.path.exists(recorder):
         sys.exit(f"no recorder at {recorder}: build first")
     cases = [

@@ -86,7 +86,7 @@ capture="${PLOVDEMO_HOST_CAPTURE:-}"
 if [ -z "$capture" ]; then
   cmake -S . -B "$host" -DBUILD_TESTING=OFF -DPLOVDEMO_SDL=OFF -DPLOVDEMO_BENCH=OFF -DPLOVDEMO_VIDEO=OFF
   cmake --build "$host" -j "$jobs" --target plovdemo-capture
-  capture="$host/demo/plovdemo-capture"
+  capture="$host/recorder/plovdemo-capture"
 fi
 
 qemu="$(sed -n 's/^PLOVDEMO_QEMU:FILEPATH=//p' "$build/CMakeCache.txt")"
@@ -94,7 +94,7 @@ mine=$(mktemp)
 theirs=$(mktemp)
 trap 'rm -f "$mine" "$theirs"' EXIT
 bash tools/hashrun.sh "$capture" >"$mine" &
-bash tools/hashrun.sh "$build/demo/plovdemo-capture" "$qemu" -L "/usr/$triple" >"$theirs"
+bash tools/hashrun.sh "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple" >"$theirs"
 wait $!
 if ! cmp -s "$mine" "$theirs"; then
   echo "cross: $arch records another run than this machine (first differences: this machine <, $arch >)" >&2

@@ -7,8 +7,8 @@
 # same sound. CI compares the plain build with the normal one (.ci/plain.sh);
 # a cross build runs its recorder under an emulator the same way.
 # usage: tools/hashrun.sh CAPTURE [RUNNER...]
-#   tools/hashrun.sh build/release/demo/plovdemo-capture
-#   tools/hashrun.sh build/arm64/demo/plovdemo-capture qemu-aarch64 -L /usr/aarch64-linux-gnu
+#   tools/hashrun.sh build/release/recorder/plovdemo-capture
+#   tools/hashrun.sh build/arm64/recorder/plovdemo-capture qemu-aarch64 -L /usr/aarch64-linux-gnu
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: tools/hashrun.sh CAPTURE [RUNNER...]" >&2

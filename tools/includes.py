@@ -11,9 +11,9 @@ import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': '',
         'host_headless': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'host_win32': 'host core', 'platform': 'image host', 'sound': 'image host',
-        'demo': 'platform sound effects vector assets host_headless host_sdl host_win32', 'tools': 'assets vector demo',
+        'demo': 'platform sound effects vector assets host_sdl host_win32', 'recorder': 'demo host_headless', 'tools': 'assets vector demo',
         'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
-        'tests/demo-show': 'demo', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
+        'tests/demo-show': 'demo', 'tests/recorder': 'recorder tests/demo-show', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
         'web': 'demo', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
         'bench/effects': 'effects vector'}
 

@@ -14,7 +14,7 @@ fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target plovdemo-capture web-soundlog
 
 export WEB_TEST_PAGE=$PWD/build/web
-export WEB_TEST_RECORDER=$PWD/$build/demo/plovdemo-capture
+export WEB_TEST_RECORDER=$PWD/$build/recorder/plovdemo-capture
 export WEB_TEST_SOUNDLOG=$PWD/$build/tests/web/web-soundlog
 # A browser that hangs fails the run in the end instead of holding it.
 timeout 900 node --test tests/web/

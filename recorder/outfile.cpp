@@ -1,5 +1,5 @@
 // outfile.cpp -- renaming over an existing file on every system.
-#include "demo/outfile.h"
+#include "recorder/outfile.h"
 
 #include <cerrno>
 #include <cstdio>

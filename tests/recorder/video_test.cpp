@@ -15,7 +15,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "tests/demo-show/record.h"
+#include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 #include "tests/support/wav.h"
 

@@ -1,5 +1,5 @@
 // pngfile.cpp -- the PNG writer on zlib: chunks of length, tag, data and CRC.
-#include "demo/pngfile.h"
+#include "recorder/pngfile.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
-#include "demo/pngrec.h"
+#include "recorder/pngrec.h"
 
-#include "demo/outfile.h"
-#include "demo/pngfile.h"
+#include "recorder/outfile.h"
+#include "recorder/pngfile.h"
 
 #include <sys/stat.h>
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 // wavrec.cpp -- streamed WAV output.
-#include "demo/wavrec.h"
+#include "recorder/wavrec.h"
 
-#include "demo/outfile.h"
+#include "recorder/outfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "demo/outfile.h"
+#include "recorder/outfile.h"
 #include "demo/plovdemo.h"
-#include "demo/pngrec.h"
-#include "demo/soundrec.h"
-#include "demo/wavrec.h"
+#include "recorder/pngrec.h"
+#include "recorder/soundrec.h"
+#include "recorder/wavrec.h"
 #include "platform/headless.h"
 #include "platform/windpy.h"
 #include "platform/host.h"
 #include "platform/winmain.h"
 #ifdef PLOVDEMO_VIDEO
-#include "demo/vidrec.h"
+#include "recorder/vidrec.h"
 #endif
 
 namespace {
@@ -546,6 +546,8 @@ int main(int argc, char **argv) {
         if (!VIDREC_available(VIDREC_kindOf(c.videoPath.c_str()), why, sizeof why))
             badOption(std::string("cannot write ") + c.videoPath + ": " + why);
     }
+#elif defined(_WIN32)
+    if (!c.videoPath.empty()) badOption("--video needs the Linux build: FFmpeg's libraries are not built for Windows");
 #else
     if (!c.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
 #endif

@@ -4,9 +4,9 @@
 // frame, so its frames are independent: several encoders of identical
 // settings take frames in turn on threads of their own ("lanes"), and their
 // packets are written in frame order.
-#include "demo/vidrec.h"
+#include "recorder/vidrec.h"
 
-#include "demo/outfile.h"
+#include "recorder/outfile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "demo/wavrec.h"
+#include "recorder/wavrec.h"
 #include "platform/host.h"
-#include "tests/demo-show/record.h"
+#include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // record.cpp -- the recorder tests' show run and command runner.
-#include "tests/demo-show/record.h"
+#include "tests/recorder/record.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // soundrec.cpp -- the recorder's sound timeline.
-#include "demo/soundrec.h"
+#include "recorder/soundrec.h"
 
 #include <algorithm>
 #include <new>
