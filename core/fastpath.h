@@ -46,3 +46,17 @@
 #else
 #define FASTPATH_CLONES
 #endif
+
+// The run-time checks of the FASTPATH_X86 paths: whether this processor has
+// the extension a kernel was built for, asked once.
+#if FASTPATH_X86
+inline bool FASTPATH_hasSsse3() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+
+inline bool FASTPATH_hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif

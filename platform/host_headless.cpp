@@ -3,7 +3,10 @@
 // enters the same message queue a real window would fill, and hooks that see
 // every presented frame and every start and stop of the sound.
 #include "platform/headless.h"
+#include "platform/bitmap.h"
 #include "platform/host.h"
+#include "platform/hostwin.h"
+#include "platform/wavdata.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,28 +22,27 @@ constexpr int32_t kBorderWidth  = 4;   // sizing border, each side
 constexpr int32_t kBorderHeight = 4;
 constexpr int32_t kCaption      = 20;  // caption bar above the client area
 
-enum ScriptKind { kKey, kPointer, kClose };
+enum ScriptKind { kKey, kPointer, kClose, kResize };
 
 struct ScriptEntry {
     int32_t    frame;
     ScriptKind kind;
     uint32_t   key;
     int32_t    x, y;
+    HOST_RECT  outer;  // kResize: where the window goes
 };
 
 struct Headless {
     uint32_t now = 0;
     int32_t  frames = 0;
-    bool     window = false;
     bool     refuseWindow = false;
-    bool     shown = false;
-    HOST_RECT outer{};
     std::deque<HOST_MESSAGE> queue;
     std::multimap<int32_t, ScriptEntry> script;  // not yet delivered, by frame; equal frames in the order added
     int32_t  pointerX = 0, pointerY = 0;
     int32_t  cursorCount = 0;
     bool     playing = false;
     bool     keepLastFrame = false;
+    std::vector<uint8_t> bits;       // the last present as the 24-bit bitmap
     std::vector<uint8_t> lastFrame;
     int32_t  lastWidth = 0, lastHeight = 0;
     void (*frameHook)(int32_t, const uint8_t *, int32_t, int32_t) = nullptr;
@@ -60,6 +62,10 @@ void apply(const ScriptEntry &entry) {
     case kKey:     h.queue.push_back({HOST_MSG_KEYDOWN, entry.key}); break;
     case kClose:   h.queue.push_back({HOST_MSG_DESTROY, 0}); break;
     case kPointer: h.pointerX = entry.x; h.pointerY = entry.y; break;
+    case kResize:
+        HOSTWIN_moved(&entry.outer);
+        h.queue.push_back({HOST_MSG_SIZE, 0});
+        break;
     }
 }
 
@@ -84,15 +90,20 @@ void add(const ScriptEntry &entry) {
 
 }  // namespace
 
-void HEADLESS_reset() { state() = Headless{}; }
-
-void HEADLESS_addKey(int32_t frame, uint32_t virtualKey) { add({frame, kKey, virtualKey, 0, 0}); }
-
-void HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY) {
-    add({frame, kPointer, 0, screenX, screenY});
+void HEADLESS_reset() {
+    state() = Headless{};
+    HOSTWIN_reset();
 }
 
-void HEADLESS_addClose(int32_t frame) { add({frame, kClose, 0, 0, 0}); }
+void HEADLESS_addKey(int32_t frame, uint32_t virtualKey) { add({frame, kKey, virtualKey, 0, 0, {}}); }
+
+void HEADLESS_addPointer(int32_t frame, int32_t screenX, int32_t screenY) {
+    add({frame, kPointer, 0, screenX, screenY, {}});
+}
+
+void HEADLESS_addClose(int32_t frame) { add({frame, kClose, 0, 0, 0, {}}); }
+
+void HEADLESS_addResize(int32_t frame, HOST_RECT outer) { add({frame, kResize, 0, 0, 0, outer}); }
 
 void HEADLESS_refuseWindow(bool refuse) { state().refuseWindow = refuse; }
 
@@ -115,46 +126,12 @@ void HEADLESS_setSoundHook(void (*hook)(uint32_t, const uint8_t *, int32_t, bool
 
 void HEADLESS_setIdleHook(void (*hook)(uint32_t)) { state().idleHook = hook; }
 
-bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
-    Headless &h = state();
-    if (h.refuseWindow) return false;
-    h.window = true;
-    h.outer = {x, y, x + width, y + height};
-    return true;
+void HOSTWIN_frame(HOSTWIN_FRAME *frame) {
+    *frame = {kScreenWidth, kScreenHeight, kBorderWidth, kBorderHeight + kCaption, kBorderWidth, kBorderHeight};
 }
 
-void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    Headless &h = state();
-    if (h.window) h.outer = {x, y, x + width, y + height};
-}
-
-void HOST_showWindow() { state().shown = state().window; }
-
-bool HOST_windowRect(HOST_RECT *outer) {
-    const Headless &h = state();
-    if (!h.window || !outer) return false;
-    *outer = h.outer;
-    return true;
-}
-
-bool HOST_clientRect(HOST_RECT *client) {
-    const Headless &h = state();
-    if (!h.window || !client) return false;
-    int32_t width  = (h.outer.right - h.outer.left) - 2 * kBorderWidth;
-    int32_t height = (h.outer.bottom - h.outer.top) - 2 * kBorderHeight - kCaption;
-    *client = {0, 0, std::max(width, 0), std::max(height, 0)};
-    return true;
-}
-
-void HOST_screenSize(int32_t *width, int32_t *height) {
-    if (width) *width = kScreenWidth;
-    if (height) *height = kScreenHeight;
-}
-
-void HOST_borderSize(int32_t *width, int32_t *height) {
-    if (width) *width = kBorderWidth;
-    if (height) *height = kBorderHeight;
-}
+// The program's own placements queue no size message.
+bool HOSTWIN_place(const HOSTWIN_PLACE *place) { return !(place->create && state().refuseWindow); }
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
     Headless &h = state();
@@ -170,19 +147,22 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     return true;
 }
 
-void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
+bool HOST_present(const HOST_FRAME *frame) {
     Headless &h = state();
-    if (!bits || width <= 0 || height <= 0) return;
+    if (!frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    const int32_t width = frame->width, height = frame->height;
+    h.bits.resize(BITMAP_bytes(width, height));
+    BITMAP_takeBitmap(frame, h.bits.data());
     h.frames += 1;
     h.presented = true;
     if (h.keepLastFrame) {
-        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-        h.lastFrame.assign(bits, bits + bytes);
+        h.lastFrame = h.bits;
         h.lastWidth = width;
         h.lastHeight = height;
     }
     deliver();
-    if (h.frameHook) h.frameHook(h.frames, bits, width, height);
+    if (h.frameHook) h.frameHook(h.frames, h.bits.data(), width, height);
+    return true;
 }
 
 uint32_t HOST_ticks() { return state().now; }
@@ -207,7 +187,9 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
 // until the next stop.
 bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
     Headless &h = state();
-    if (!image || bytes < 44 || std::memcmp(image, "RIFF", 4) != 0) return false;
+    const uint8_t *samples = nullptr;
+    int32_t sampleBytes = 0;
+    if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
     h.playing = loop;
     if (h.soundHook) h.soundHook(h.now, image, bytes, loop);
     return true;

@@ -1,12 +1,11 @@
 // host_sdl.cpp -- the host on SDL2: one resizable window presented through a
 // software renderer with one streaming texture, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
-// The window may show the picture scaled or fullscreen (host_sdl.h); the show
+// The window may show the picture scaled or fullscreen (desktop.h); the show
 // sees an unscaled model of it (see View).
-#include "core/fastpath.h"
+#include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
-#include "platform/host_sdl.h"
 #include "platform/wavdata.h"
 
 #include <SDL.h>
@@ -23,10 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#if FASTPATH_X86
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -321,7 +316,7 @@ View view() {
 }
 
 // The picture sits in the streaming texture from its second column on (see
-// HOST_blitBitmap).
+// HOST_present).
 void redraw() {
     if (!sdl.renderer || !sdl.texture) return;
     const View v = view();
@@ -426,50 +421,6 @@ void setIcon() {
     SDL_FreeSurface(surface);
 }
 
-// One row of the present's conversion: blue, green, red in, 0x00RRGGBB out.
-// The plain walk, also the end of a row the byte shuffles leave.
-void expandPlain(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
-    for (int32_t x = 0; x < count; ++x, from += 3)
-        to[x] = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
-}
-
-#if FASTPATH_X86
-// One byte shuffle spreads the twelve bytes of four pixels over sixteen. Its
-// load takes 16 bytes, so the shuffles stop short of the row's end and the
-// last pixels go the plain way. Four at a time keep more loads in flight; on
-// the machine measured that beat a 256-bit shuffle of eight as well.
-__attribute__((target("ssse3"))) inline void spreadFour(const uint8_t *from, uint32_t *to, __m128i spread) {
-    const __m128i twelve = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(twelve, spread));
-}
-
-__attribute__((target("ssse3"))) void expandShuffle(const uint8_t *__restrict from, int32_t count,
-                                                     uint32_t *__restrict to) {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    int32_t x = 0;
-    for (; x + 18 <= count; x += 16) {
-        spreadFour(from + 3 * x, to + x, spread);
-        spreadFour(from + 3 * x + 12, to + x + 4, spread);
-        spreadFour(from + 3 * x + 24, to + x + 8, spread);
-        spreadFour(from + 3 * x + 36, to + x + 12, spread);
-    }
-    for (; x + 6 <= count; x += 4) spreadFour(from + 3 * x, to + x, spread);
-    expandPlain(from + 3 * x, count - x, to + x);
-}
-
-bool hasShuffle() {
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3;
-}
-#endif
-
-void expandRow(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
-#if FASTPATH_X86
-    if (hasShuffle()) { expandShuffle(from, count, to); return; }
-#endif
-    expandPlain(from, count, to);
-}
-
 }  // namespace
 
 bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
@@ -488,14 +439,6 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
         sdl.iconHeight = options->iconHeight;
     }
     return true;
-}
-
-void SDLHOST_convert(const uint8_t *bits, int32_t width, int32_t height, uint8_t *pixels, int32_t pitch) {
-    if (!bits || !pixels || width <= 0 || height <= 0 || pitch % 4 != 0 || pitch / 4 < width) return;
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int32_t y = 0; y < height; ++y)
-        expandRow(bits + static_cast<size_t>(height - 1 - y) * row, width,
-                  reinterpret_cast<uint32_t *>(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch)));
 }
 
 bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -622,8 +565,9 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     return false;
 }
 
-void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
-    if (!sdl.renderer || !bits || width <= 0 || height <= 0) return;
+bool HOST_present(const HOST_FRAME *frame) {
+    if (!sdl.renderer || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    const int32_t width = frame->width, height = frame->height;
     if (!sdl.texture || sdl.textureWidth != width || sdl.textureHeight != height) {
         if (sdl.texture) SDL_DestroyTexture(sdl.texture);
         // One column wider than the picture, which starts in the second: SDL
@@ -634,16 +578,19 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
                                         height);
         sdl.textureWidth = sdl.texture ? width : 0;
         sdl.textureHeight = sdl.texture ? height : 0;
-        if (!sdl.texture) return;
+        if (!sdl.texture) return false;
         SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);  // a scaled pixel is a sharp block
     }
     void *locked = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(sdl.texture, nullptr, &locked, &pitch) != 0) return;
-    SDLHOST_convert(bits, width, height, static_cast<uint8_t *>(locked) + 4, pitch);  // straight into the texture
+    if (SDL_LockTexture(sdl.texture, nullptr, &locked, &pitch) != 0) return false;
+    // Straight into the texture, in its own form: no bitmap in between.
+    const bool taken = BITMAP_takeTexture(frame, reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(locked) + 4), pitch);
     SDL_UnlockTexture(sdl.texture);
+    if (!taken) return false;
     sdl.presented = true;
     redraw();
+    return true;
 }
 
 uint32_t HOST_ticks() { return SDL_GetTicks(); }

@@ -4,7 +4,9 @@
 // Web Audio buffer source loops the WAV image. The show's loop blocks; its
 // sleeps, and its polls while paused, hand the thread back to the browser
 // through Asyncify. The browser side is host_web.js.
+#include "platform/bitmap.h"
 #include "platform/host.h"
+#include "platform/hostwin.h"
 #include "platform/wavdata.h"
 
 #include <emscripten.h>
@@ -39,11 +41,11 @@ constexpr uint32_t kIdleMillis = 10;
 
 struct Web {
     bool      window = false;
-    HOST_RECT outer{};
     int32_t   cursorCount = 0;
     double    lastYield = 0.0;    // emscripten_get_now() when the browser last had the thread
     bool      presented = false;  // any present yet
     bool      busySincePoll = true;  // a present or sleep since the last HOST_peekMessage
+    std::vector<uint8_t> bits;    // the present as the bitmap (bitmap.h), which the test hook hashes
     std::vector<uint8_t> rgba;    // the present as the canvas takes it: top-down RGBA
 };
 
@@ -71,47 +73,17 @@ void atShowExit() {
 
 }  // namespace
 
-bool HOST_createWindow(const char *, int32_t x, int32_t y, int32_t width, int32_t height) {
+// The canvas is the whole screen and the window has no frame.
+void HOSTWIN_frame(HOSTWIN_FRAME *frame) { *frame = {kScreenSize, kScreenSize, 0, 0, 0, 0}; }
+
+bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
     if (!web.window) {
         web.window = true;
         web.lastYield = emscripten_get_now();
         std::atexit(atShowExit);
     }
-    HOST_moveWindow(x, y, width, height);
+    hostweb_setCanvasSize(place->clientWidth > 0 ? place->clientWidth : 1, place->clientHeight > 0 ? place->clientHeight : 1);
     return true;
-}
-
-// The window has no border, so the canvas is the whole outer rectangle.
-void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!web.window) return;
-    width = width > 0 ? width : 1;
-    height = height > 0 ? height : 1;
-    web.outer = {x, y, x + width, y + height};
-    hostweb_setCanvasSize(width, height);
-}
-
-void HOST_showWindow() {}
-
-bool HOST_windowRect(HOST_RECT *outer) {
-    if (!web.window || !outer) return false;
-    *outer = web.outer;
-    return true;
-}
-
-bool HOST_clientRect(HOST_RECT *client) {
-    if (!web.window || !client) return false;
-    *client = {0, 0, web.outer.right - web.outer.left, web.outer.bottom - web.outer.top};
-    return true;
-}
-
-void HOST_screenSize(int32_t *width, int32_t *height) {
-    if (width) *width = kScreenSize;
-    if (height) *height = kScreenSize;
-}
-
-void HOST_borderSize(int32_t *width, int32_t *height) {
-    if (width) *width = 0;
-    if (height) *height = 0;
 }
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
@@ -124,13 +96,15 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     return true;
 }
 
-void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
-    if (!web.window || !bits || width <= 0 || height <= 0) return;
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    web.rgba.resize(pixels * 4);
-    const size_t row = static_cast<size_t>(width) * 3;
+bool HOST_present(const HOST_FRAME *frame) {
+    if (!web.window || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    const int32_t width = frame->width, height = frame->height;
+    web.bits.resize(BITMAP_bytes(width, height));
+    BITMAP_takeBitmap(frame, web.bits.data());
+    const uint8_t *bits = web.bits.data();
+    web.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *from = bits + static_cast<size_t>(height - 1 - y) * row;  // bottom-up, blue first
+        const uint8_t *from = BITMAP_row(bits, width, height, y);  // blue first
         uint8_t *to = web.rgba.data() + static_cast<size_t>(y) * width * 4;
         for (int32_t x = 0; x < width; ++x, from += 3, to += 4) {
             to[0] = from[2];
@@ -144,6 +118,7 @@ void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
     // The first present is the start-up picture, which stays while the tones are built.
     if (!web.presented || emscripten_get_now() - web.lastYield >= kYieldMillis) yieldForPaint();
     web.presented = true;
+    return true;
 }
 
 uint32_t HOST_ticks() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }

@@ -1,12 +1,15 @@
 // host_win32.cpp -- the host on the Win32 API: one window whose client area
-// shows the picture through GDI (the 24-bit bottom-up bitmap is already a
-// device-independent bitmap), key presses from the window procedure, the
-// multimedia timer's clock at a millisecond's resolution, and waveOut looping
-// the WAV image from a feeding thread. The window may show the picture scaled
-// or fullscreen (desktop.h); the show sees an unscaled model of it (see View).
-// No other file includes a Windows header.
+// shows the picture through GDI (the frame becomes a 32-bit top-down
+// device-independent bitmap, the layout of the screen's own pixels), key
+// presses from the window procedure, the multimedia timer's clock at a
+// millisecond's resolution, and waveOut looping the WAV image from a feeding
+// thread. The window functions are the window model's (hostwin.h), whose
+// unscaled window this backend shows scaled (desktop.h) about its centre, or
+// fullscreen. No other file includes a Windows header.
+#include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
+#include "platform/hostwin.h"
 #include "platform/wavdata.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -60,7 +63,7 @@ struct Win32 {
     bool      timerRaised = false;   // timeBeginPeriod(1) is in force
 
     // The last present, kept to repaint the window when Windows asks.
-    std::vector<uint8_t> bits;       // rows of a multiple of 4 bytes, bottom row first, blue first
+    std::vector<uint32_t> bits;      // bitsWidth x bitsHeight pixels 0x00RRGGBB, top row first
     int32_t   bitsWidth = 0, bitsHeight = 0;
     BITMAPINFO info{};
 
@@ -161,81 +164,58 @@ void attachOutput() {
     }
 }
 
-// --- The window model ---------------------------------------------------------
+// --- The window and its model ---------------------------------------------
 
-Borders borders() {
-    Borders b;
-    if (!win.window || win.fullscreen) return b;
-    RECT outer{}, client{};
-    POINT origin{0, 0};
-    if (!GetWindowRect(win.window, &outer) || !GetClientRect(win.window, &client) ||
-        !ClientToScreen(win.window, &origin))
-        return b;
-    b.left = origin.x - outer.left;
-    b.top = origin.y - outer.top;
-    b.right = outer.right - (origin.x + client.right);
-    b.bottom = outer.bottom - (origin.y + client.bottom);
-    return b;
+// The frame Windows gives a window of our style: the model's frame too.
+Borders frameOf() {
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
 }
 
-int32_t pictureWidth() { return win.bitsWidth > 0 ? win.bitsWidth : 256; }
-int32_t pictureHeight() { return win.bitsHeight > 0 ? win.bitsHeight : 256; }
+// The real outer rectangle for the model's: the client area grown by the
+// scale about the model client area's centre, in the same frame.
+RECT realOuter(const HOST_RECT &model) {
+    const Borders b = frameOf();
+    const int modelW = std::max<int>(model.right - model.left - b.left - b.right, 1);
+    const int modelH = std::max<int>(model.bottom - model.top - b.top - b.bottom, 1);
+    const int realW = modelW * win.scale, realH = modelH * win.scale;
+    const int clientX = model.left + b.left - (realW - modelW) / 2;
+    const int clientY = model.top + b.top - (realH - modelH) / 2;
+    return {clientX - b.left, clientY - b.top, clientX + realW + b.right, clientY + realH + b.bottom};
+}
 
-// Where the picture is, and the window as the show sees it: a client area of
-// the picture's size, framed by the real borders (none in fullscreen), whose
-// screen position is the real client area shrunk about its centre (in a
-// window) or the picture's top-left (in fullscreen). Centring the model
-// centres the real window, and the model pointer's offset from the model
-// client area is the picture pixel under the real pointer.
-struct View {
-    int     clientX = 0, clientY = 0;   // real client area, screen coordinates
-    int     clientW = 1, clientH = 1;
-    int     pictureScale = 1;
-    RECT    picture{};                  // the picture in client coordinates
-    int     modelX = 0, modelY = 0;     // the model client area, screen coordinates
-    int     modelW = 256, modelH = 256;
-    Borders modelBorders;
+// The model's outer rectangle for the real one, the other way round.
+HOST_RECT modelOuter(const RECT &real) {
+    const Borders b = frameOf();
+    const int realW = std::max<int>(real.right - real.left - b.left - b.right, 1);
+    const int realH = std::max<int>(real.bottom - real.top - b.top - b.bottom, 1);
+    const int modelW = std::max(realW / win.scale, 1), modelH = std::max(realH / win.scale, 1);
+    const int clientX = real.left + b.left + (realW - modelW) / 2;
+    const int clientY = real.top + b.top + (realH - modelH) / 2;
+    return {clientX - b.left, clientY - b.top, clientX + modelW + b.right, clientY + modelH + b.bottom};
+}
+
+// Where the picture is: its scale, and its rectangle in client coordinates
+// (the top-left corner of the window, or centred on the screen in fullscreen).
+struct Picture {
+    int  scale = 1;
+    RECT rect{};
+    int  clientW = 0, clientH = 0;
 };
 
-View view() {
-    View v;
-    if (!win.window) return v;
+Picture picture() {
+    Picture p;
+    const int w = win.bitsWidth > 0 ? win.bitsWidth : 256, h = win.bitsHeight > 0 ? win.bitsHeight : 256;
     RECT client{};
-    POINT origin{0, 0};
-    GetClientRect(win.window, &client);
-    ClientToScreen(win.window, &origin);
-    v.clientX = origin.x;
-    v.clientY = origin.y;
-    v.clientW = std::max<int>(client.right, 1);
-    v.clientH = std::max<int>(client.bottom, 1);
-    const int w = pictureWidth(), h = pictureHeight();
-    if (win.fullscreen) {
-        v.pictureScale = std::max(1, std::min(v.clientW / w, v.clientH / h));
-    } else {
-        v.pictureScale = win.scale;
-        v.modelBorders = borders();
-    }
-    const int side = v.pictureScale;
-    if (win.fullscreen) {
-        v.picture = {(v.clientW - w * side) / 2, (v.clientH - h * side) / 2, 0, 0};
-        v.modelX = v.clientX + v.picture.left;
-        v.modelY = v.clientY + v.picture.top;
-    } else {
-        // At the top-left corner, as the unscaled show draws it; a window of
-        // another size than scale x picture is a resize the show snaps back.
-        v.picture = {0, 0, 0, 0};
-        const int modelW = std::max(v.clientW / side, 1), modelH = std::max(v.clientH / side, 1);
-        v.modelX = v.clientX + (v.clientW - modelW) / 2;
-        v.modelY = v.clientY + (v.clientH - modelH) / 2;
-        v.modelW = modelW;
-        v.modelH = modelH;
-        return v;
-    }
-    v.picture.right = v.picture.left + w * side;
-    v.picture.bottom = v.picture.top + h * side;
-    v.modelW = w;
-    v.modelH = h;
-    return v;
+    if (win.window) GetClientRect(win.window, &client);
+    p.clientW = client.right;
+    p.clientH = client.bottom;
+    p.scale = win.fullscreen ? std::max(1, std::min<int>(client.right / w, client.bottom / h)) : win.scale;
+    const int x = win.fullscreen ? (client.right - w * p.scale) / 2 : 0;
+    const int y = win.fullscreen ? (client.bottom - h * p.scale) / 2 : 0;
+    p.rect = {x, y, x + w * p.scale, y + h * p.scale};
+    return p;
 }
 
 void placeWindow(HWND after, int x, int y, int w, int h, UINT flags) {
@@ -248,17 +228,16 @@ void placeWindow(HWND after, int x, int y, int w, int h, UINT flags) {
 
 void drawPicture(HDC dc) {
     if (win.bits.empty()) return;
-    const View v = view();
-    const int w = win.bitsWidth, h = win.bitsHeight, side = v.pictureScale;
-    StretchDIBits(dc, v.picture.left, v.picture.top, w * side, h * side, 0, 0, w, h, win.bits.data(), &win.info,
-                  DIB_RGB_COLORS, SRCCOPY);
+    const Picture p = picture();
+    StretchDIBits(dc, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, 0, 0,
+                  win.bitsWidth, win.bitsHeight, win.bits.data(), &win.info, DIB_RGB_COLORS, SRCCOPY);
     if (!win.fullscreen) return;
-    // Black around the picture, drawn here as the class brush would on erase.
+    // Black around the picture.
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    RECT bands[4] = {{0, 0, v.clientW, v.picture.top},
-                     {0, v.picture.bottom, v.clientW, v.clientH},
-                     {0, v.picture.top, v.picture.left, v.picture.bottom},
-                     {v.picture.right, v.picture.top, v.clientW, v.picture.bottom}};
+    const RECT bands[4] = {{0, 0, p.clientW, p.rect.top},
+                           {0, p.rect.bottom, p.clientW, p.clientH},
+                           {0, p.rect.top, p.rect.left, p.rect.bottom},
+                           {p.rect.right, p.rect.top, p.clientW, p.rect.bottom}};
     for (const RECT &band : bands)
         if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
 }
@@ -280,12 +259,12 @@ void setFullscreen(bool on) {
         const RECT &r = monitor.rcMonitor;
         placeWindow(HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     } else {
-        win.fullscreen = false;
         SetWindowLongPtrW(win.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle | WS_VISIBLE));
         win.placing = true;
         SetWindowPlacement(win.window, &win.windowed);
         win.placing = false;
         placeWindow(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        win.fullscreen = false;
         win.queue.push_back({HOST_MSG_SIZE, 0});  // back to the scaled window, centred
     }
     InvalidateRect(win.window, nullptr, TRUE);
@@ -325,11 +304,20 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone would enter the menu and hold the keys
         break;
-    case WM_SIZE:
-        // Someone else sized the window: the show centres it again. In
-        // fullscreen the picture follows the screen.
-        if (!win.placing && !win.fullscreen && wParam != SIZE_MINIMIZED) win.queue.push_back({HOST_MSG_SIZE, 0});
+    case WM_WINDOWPOSCHANGED: {
+        // Someone else moved or sized the window (a user's drag): the model
+        // follows, and a new size is answered by centring the window again.
+        // In fullscreen the picture follows the screen.
+        const WINDOWPOS *pos = reinterpret_cast<const WINDOWPOS *>(lParam);
+        if (win.placing || win.fullscreen || IsIconic(window) || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE))
+            break;
+        RECT real{};
+        GetWindowRect(window, &real);
+        const HOST_RECT model = modelOuter(real);
+        HOSTWIN_moved(&model);
+        if (!(pos->flags & SWP_NOSIZE)) win.queue.push_back({HOST_MSG_SIZE, 0});
         break;
+    }
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -495,72 +483,43 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     return true;
 }
 
-bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, int32_t height) {
-    initVideo();
-    if (win.window) {  // one window per process
-        HOST_moveWindow(x, y, width, height);
+void HOSTWIN_frame(HOSTWIN_FRAME *frame) {
+    const Borders b = frameOf();
+    *frame = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), b.left, b.top, b.right, b.bottom};
+}
+
+// The model's placements, scaled about the client area's centre. Fullscreen
+// keeps the model but takes no placement: no snap-back there.
+bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
+    if (place->create) {
+        if (win.window) return true;  // one window per process
+        initVideo();
+        if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
+        const RECT r = realOuter(place->outer);
+        wchar_t name[64] = L"";
+        MultiByteToWideChar(CP_UTF8, 0, place->title ? place->title : "", -1, name, 64);
+        win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, r.left, r.top, r.right - r.left,
+                                     r.bottom - r.top, nullptr, nullptr, win.instance, nullptr);
+        if (!win.window) cannotShow(lastError().c_str());
+        win.dc = GetDC(win.window);
+        SetStretchBltMode(win.dc, COLORONCOLOR);  // a scaled pixel is a sharp block
         return true;
     }
-    if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
-    RECT outer{0, 0, std::max(width, 1) * win.scale, std::max(height, 1) * win.scale};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    wchar_t name[64] = L"";
-    MultiByteToWideChar(CP_UTF8, 0, title ? title : "", -1, name, 64);
-    win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, x, y, outer.right - outer.left,
-                                 outer.bottom - outer.top, nullptr, nullptr, win.instance, nullptr);
-    if (!win.window) cannotShow(lastError().c_str());
-    win.dc = GetDC(win.window);
-    SetStretchBltMode(win.dc, COLORONCOLOR);  // a scaled pixel is a sharp block
-    return true;
-}
-
-// The model's outer rectangle (see View) becomes the real one: the client
-// area grows by the scale about the model client area's centre.
-void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!win.window || win.fullscreen) return;  // no snap-back in fullscreen
-    const Borders b = borders();
-    const int modelW = std::max(width - b.left - b.right, 1), modelH = std::max(height - b.top - b.bottom, 1);
-    const int realW = modelW * win.scale, realH = modelH * win.scale;
-    const int clientX = x + b.left - (realW - modelW) / 2, clientY = y + b.top - (realH - modelH) / 2;
-    placeWindow(nullptr, clientX - b.left, clientY - b.top, realW + b.left + b.right, realH + b.top + b.bottom,
-                SWP_NOZORDER);
-}
-
-void HOST_showWindow() {
-    if (!win.window) return;
-    ShowWindow(win.window, SW_SHOWNORMAL);
-    if (win.startFullscreen) {
-        win.startFullscreen = false;
-        setFullscreen(true);
+    if (!win.window) return false;
+    if (!win.fullscreen) {
+        const RECT r = realOuter(place->outer);
+        placeWindow(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     }
-    SetForegroundWindow(win.window);
-    UpdateWindow(win.window);
-}
-
-bool HOST_windowRect(HOST_RECT *outer) {
-    if (!win.window || !outer) return false;
-    const View v = view();
-    const Borders &b = v.modelBorders;
-    *outer = {v.modelX - b.left, v.modelY - b.top, v.modelX + v.modelW + b.right, v.modelY + v.modelH + b.bottom};
+    if (place->shown && !IsWindowVisible(win.window)) {
+        ShowWindow(win.window, SW_SHOWNORMAL);
+        if (win.startFullscreen) {
+            win.startFullscreen = false;
+            setFullscreen(true);
+        }
+        SetForegroundWindow(win.window);
+        UpdateWindow(win.window);
+    }
     return true;
-}
-
-bool HOST_clientRect(HOST_RECT *client) {
-    if (!win.window || !client) return false;
-    const View v = view();
-    *client = {0, 0, v.modelW, v.modelH};
-    return true;
-}
-
-void HOST_screenSize(int32_t *width, int32_t *height) {
-    if (width) *width = GetSystemMetrics(SM_CXSCREEN);
-    if (height) *height = GetSystemMetrics(SM_CYSCREEN);
-}
-
-void HOST_borderSize(int32_t *width, int32_t *height) {
-    const Borders b = view().modelBorders;
-    if (width) *width = b.left;
-    if (height) *height = b.bottom;
 }
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
@@ -585,30 +544,24 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     return true;
 }
 
-void HOST_blitBitmap(const uint8_t *bits, int32_t width, int32_t height) {
-    if (!win.window || !bits || width <= 0 || height <= 0) return;
-    // A DIB's rows start on 4-byte boundaries; 256 pixels of 3 bytes already do.
-    const size_t row = static_cast<size_t>(width) * 3, stride = (row + 3) / 4 * 4;
-    if (width != win.bitsWidth || height != win.bitsHeight) {
-        win.bits.assign(stride * static_cast<size_t>(height), 0);
-        win.bitsWidth = width;
-        win.bitsHeight = height;
+bool HOST_present(const HOST_FRAME *frame) {
+    if (!win.window || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    if (frame->width != win.bitsWidth || frame->height != win.bitsHeight) {
+        win.bits.assign(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height), 0);
+        win.bitsWidth = frame->width;
+        win.bitsHeight = frame->height;
         BITMAPINFOHEADER &header = win.info.bmiHeader;
         header.biSize = sizeof header;
-        header.biWidth = width;
-        header.biHeight = height;  // positive: bottom row first, as the bitmap is
+        header.biWidth = frame->width;
+        header.biHeight = -frame->height;  // negative: top row first
         header.biPlanes = 1;
-        header.biBitCount = 24;
+        header.biBitCount = 32;            // blue, green, red, unused: 0x00RRGGBB in memory
         header.biCompression = BI_RGB;
     }
-    if (stride == row) {
-        std::memcpy(win.bits.data(), bits, row * static_cast<size_t>(height));
-    } else {
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(win.bits.data() + stride * static_cast<size_t>(y), bits + row * static_cast<size_t>(y), row);
-    }
+    if (!BITMAP_takeTexture(frame, win.bits.data(), frame->width * 4)) return false;
     win.presented = true;
     redraw();
+    return true;
 }
 
 uint32_t HOST_ticks() { return timeGetTime(); }
@@ -618,20 +571,24 @@ void HOST_sleep(uint32_t millis) { Sleep(millis); }
 // Windows keeps the same display count, for the pointer over our window.
 int32_t HOST_showCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
 
-// In the model's coordinates (see View): the model client area's position
-// plus the picture pixel under the real pointer.
+// In the model's coordinates: the model client area's position plus the
+// picture pixel under the real pointer.
 bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     if (!screenX || !screenY) return false;
     POINT at{};
     if (!GetCursorPos(&at)) return false;
-    if (!win.window) {
+    HOST_RECT model{};
+    if (!win.window || !HOST_windowRect(&model)) {
         *screenX = at.x;
         *screenY = at.y;
         return true;
     }
-    const View v = view();
-    *screenX = v.modelX + floorDiv(int64_t{at.x} - v.clientX - v.picture.left, v.pictureScale);
-    *screenY = v.modelY + floorDiv(int64_t{at.y} - v.clientY - v.picture.top, v.pictureScale);
+    const Borders b = frameOf();
+    const Picture p = picture();
+    POINT origin{p.rect.left, p.rect.top};
+    ClientToScreen(win.window, &origin);
+    *screenX = model.left + b.left + floorDiv(int64_t{at.x} - origin.x, p.scale);
+    *screenY = model.top + b.top + floorDiv(int64_t{at.y} - origin.y, p.scale);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // windpy.h -- the display: the one window, kept at a client area of the
-// record's size in the middle of the screen, and the present of a 32-bit IMG
-// as a 24-bit bottom-up bitmap.
+// record's size in the middle of the screen, and the present, which hands the
+// host the 32-bit IMG itself (HOST_FRAME); the host converts it once into the
+// form it shows or records (bitmap.h).
 #pragma once
 #include <cstdint>
 
@@ -24,11 +25,12 @@ void    WINDPY_delete(WINDPY **display);       // only the current record; forge
 void    WINDPY_setSize(WINDPY *display, int32_t width, int32_t height);  // creates if needed, fits, centres
 void    WINDPY_present(WINDPY *display, const IMG *image);  // image must have the record's size
 // WINDPY_present, then every pixel of the image set to color (IMG_clear), in
-// one pass: each row is cleared as soon as it is converted, so the image is
-// already clear when the host takes the bitmap. A refused present still clears.
+// one pass: the host clears each row as soon as it has taken it. A refused
+// present still clears.
 void    WINDPY_presentAndClear(WINDPY *display, IMG *image, uint32_t color);
 
-// The present's conversion: 0x00RRGGBB pixels, top row first, into rows of
-// width*3 bytes (blue, green, red), bottom row first. Exposed for the tests
-// and the benchmark; bits must hold width*height*3 bytes.
+// The conversion of the bitmap handoff (BITMAP_fromPixels): 0x00RRGGBB
+// pixels, top row first, into rows of width*3 bytes (blue, green, red), bottom
+// row first. Exposed for the tests and the benchmark; bits must hold
+// width*height*3 bytes.
 void WINDPY_convert(const uint32_t *pixels, int32_t width, int32_t height, uint8_t *bits);

@@ -1,6 +1,8 @@
 // pngfile.cpp -- the PNG writer on zlib: chunks of length, tag, data and CRC.
 #include "recorder/pngfile.h"
 
+#include "platform/bitmap.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -37,11 +39,11 @@ bool putChunk(FILE *file, const char tag[4], const uint8_t *data, uint32_t bytes
 // The image data as PNG lays it out before compression: top row first, each
 // row a filter byte (0, none) and then red, green, blue.
 std::vector<uint8_t> pngRows(const uint8_t *bits, int32_t width, int32_t height) {
-    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t row = static_cast<size_t>(width) * BITMAP_bytesPerPixel;
     std::vector<uint8_t> raw((row + 1) * static_cast<size_t>(height));
     uint8_t *to = raw.data();
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *from = bits + static_cast<size_t>(height - 1 - y) * row;
+        const uint8_t *from = BITMAP_row(bits, width, height, y);
         *to++ = 0;
         for (int32_t x = 0; x < width; ++x, from += 3, to += 3) {
             to[0] = from[2];

@@ -8,6 +8,8 @@
 
 #include "recorder/outfile.h"
 
+#include "platform/bitmap.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -351,17 +353,16 @@ bool queueAudio(VIDREC *video, const int16_t *samples, int32_t count) {
 }
 
 // 0x00RRGGBB words at the output size, every source pixel a scale x scale
-// block; the bitmap is bottom-up with blue first.
+// block.
 void fillRgb(const VIDREC *video, const uint8_t *bits, AVFrame *f) {
     const int32_t width = video->options.width, height = video->options.height, scale = video->options.scale;
     const int32_t outWidth = width * scale;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t *source = BITMAP_row(bits, width, height, y);
         uint8_t *first = f->data[0] + static_cast<ptrdiff_t>(y) * scale * f->linesize[0];
         uint32_t *out = reinterpret_cast<uint32_t *>(first);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = static_cast<uint32_t>(source[x * 3 + 2]) << 16 |
-                                   static_cast<uint32_t>(source[x * 3 + 1]) << 8 | source[x * 3 + 0];
+            const uint32_t pixel = BITMAP_pixel(source, x);
             for (int32_t k = 0; k < scale; ++k) out[x * scale + k] = pixel;
         }
         for (int32_t copy = 1; copy < scale; ++copy)
@@ -407,7 +408,7 @@ void fillYuv(VIDREC *video, const uint8_t *bits, AVFrame *f) {
     const size_t plane = static_cast<size_t>(width) * height;
     uint8_t *Y = video->yuv.data(), *U = Y + plane, *V = U + plane;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = bits + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t *source = BITMAP_row(bits, width, height, y);
         const size_t at = static_cast<size_t>(y) * width;
         for (int32_t x = 0; x < width; ++x) {
             const int32_t b = source[x * 3], g = source[x * 3 + 1], r = source[x * 3 + 2];

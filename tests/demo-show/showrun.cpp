@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "demo/fps.h"
+#include "platform/bitmap.h"
 #include "demo/plovdemo.h"
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -214,8 +215,7 @@ const SHOWRUN_START *SHOWRUN_lastStart() {
 int32_t SHOWRUN_startCount() { return child ? static_cast<int32_t>(child->starts.size()) : 0; }
 
 uint32_t SHOWRUN_pixel(const uint8_t *bits, int32_t x, int32_t y) {
-    const uint8_t *p = bits + (static_cast<size_t>(255 - y) * 256 + static_cast<size_t>(x)) * 3;
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+    return BITMAP_pixel(BITMAP_row(bits, 256, 256, y), x);
 }
 
 uint64_t SHOWRUN_hash(const void *data, size_t bytes) {

@@ -1,0 +1,157 @@
+// bitmap.cpp -- the conversions of the frame handoff: each has a plain walk,
+// the reference, and where it pays an x86 path picked at run time.
+#include "platform/bitmap.h"
+
+#include "core/fastpath.h"
+#include "platform/host.h"
+
+#include <algorithm>
+
+#if FASTPATH_X86
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// One row, 0x00RRGGBB in, blue, green, red out: the plain walk, also the end
+// of a row that the wide stores leave.
+void packPlain(const uint32_t *__restrict from, int32_t count, uint8_t *__restrict to) {
+    for (int32_t x = 0; x < count; ++x, ++from, to += 3) {
+        uint32_t p = *from;
+        to[0] = static_cast<uint8_t>(p);
+        to[1] = static_cast<uint8_t>(p >> 8);
+        to[2] = static_cast<uint8_t>(p >> 16);
+    }
+}
+
+// One row, blue, green, red in, 0x00RRGGBB out.
+void spreadPlain(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
+    for (int32_t x = 0; x < count; ++x, from += 3)
+        to[x] = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
+}
+
+#if FASTPATH_X86
+// Eight pixels at a time: a byte shuffle packs each 128-bit half's four
+// pixels into its low twelve bytes, a dword permutation joins the halves into
+// 24 bytes, and a 32-byte store writes them (and 8 bytes more, which the next
+// store or the plain walk overwrites). So that no store passes the row, the
+// last 3 to 10 pixels of a row go the plain way. With `clear`, the eight
+// pixels are set to the fill colour right after they are read.
+template <bool clear>
+__attribute__((target("avx2"))) void packAvx2(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to,
+                                               uint32_t fill) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i fills = _mm256_set1_epi32(static_cast<int32_t>(fill));
+    int32_t x = 0;
+    for (; x + 11 <= width; x += 8, from += 8, to += 24) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, order), join);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), packed);
+        if (clear) _mm256_storeu_si256(reinterpret_cast<__m256i *>(from), fills);
+    }
+    packPlain(from, width - x, to);
+    if (clear) std::fill(from, from + (width - x), fill);
+}
+
+// One byte shuffle spreads the twelve bytes of four pixels over sixteen. Its
+// load takes 16 bytes, so the shuffles stop short of the row's end and the
+// last pixels go the plain way. Four at a time keep more loads in flight; on
+// the machine measured that beat a 256-bit shuffle of eight as well.
+__attribute__((target("ssse3"))) inline void spreadFour(const uint8_t *from, uint32_t *to, __m128i spread) {
+    const __m128i twelve = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(twelve, spread));
+}
+
+__attribute__((target("ssse3"))) void spreadShuffle(const uint8_t *__restrict from, int32_t count,
+                                                     uint32_t *__restrict to) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int32_t x = 0;
+    for (; x + 18 <= count; x += 16) {
+        spreadFour(from + 3 * x, to + x, spread);
+        spreadFour(from + 3 * x + 12, to + x + 4, spread);
+        spreadFour(from + 3 * x + 24, to + x + 8, spread);
+        spreadFour(from + 3 * x + 36, to + x + 12, spread);
+    }
+    for (; x + 6 <= count; x += 4) spreadFour(from + 3 * x, to + x, spread);
+    spreadPlain(from + 3 * x, count - x, to + x);
+}
+#endif
+
+// A row packed, and cleared after when asked. The screen is read once for
+// both: converting it and clearing it were two passes over 256 KiB, the
+// clear's when the rows had left the nearest caches.
+void packRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, bool clear, uint32_t fill) {
+#if FASTPATH_X86
+    if (FASTPATH_hasAvx2()) {
+        if (clear) packAvx2<true>(from, width, to, fill);
+        else packAvx2<false>(from, width, to, fill);
+        return;
+    }
+#endif
+    packPlain(from, width, to);
+    if (clear) std::fill(from, from + width, fill);
+}
+
+void spreadRow(const uint8_t *__restrict from, int32_t count, uint32_t *__restrict to) {
+#if FASTPATH_X86
+    if (FASTPATH_hasSsse3()) { spreadShuffle(from, count, to); return; }
+#endif
+    spreadPlain(from, count, to);
+}
+
+// The texture's row is the screen's without the top byte: a masked copy, which
+// the compiler vectorises by itself, and the clear in the same loop. The two
+// loops keep the loop without a clear free of the stores it would not make.
+FASTPATH_CLONES void maskRow(uint32_t *__restrict from, int32_t width, uint32_t *__restrict to) {
+    for (int32_t x = 0; x < width; ++x) to[x] = from[x] & 0xFFFFFFu;
+}
+
+FASTPATH_CLONES void maskAndClearRow(uint32_t *__restrict from, int32_t width, uint32_t *__restrict to,
+                                     uint32_t fill) {
+    for (int32_t x = 0; x < width; ++x) {
+        to[x] = from[x] & 0xFFFFFFu;
+        from[x] = fill;
+    }
+}
+
+bool takeable(const HOST_FRAME *frame) { return frame && frame->pixels && frame->width > 0 && frame->height > 0; }
+
+bool pitchFits(int32_t width, int32_t pitch) { return pitch % 4 == 0 && pitch / 4 >= width; }
+
+}  // namespace
+
+void BITMAP_fromPixels(const uint32_t *pixels, int32_t width, int32_t height, uint8_t *bits) {
+    if (!pixels || !bits || width <= 0 || height <= 0) return;
+    // Nothing is cleared, so nothing is written through the pointer.
+    const HOST_FRAME frame{const_cast<uint32_t *>(pixels), width, height, false, 0};
+    BITMAP_takeBitmap(&frame, bits);
+}
+
+void BITMAP_toPixels(const uint8_t *bits, int32_t width, int32_t height, uint32_t *pixels, int32_t pitch) {
+    if (!bits || !pixels || width <= 0 || height <= 0 || !pitchFits(width, pitch)) return;
+    for (int32_t y = 0; y < height; ++y)
+        spreadRow(BITMAP_row(bits, width, height, y), width, pixels + static_cast<size_t>(y) * (pitch / 4));
+}
+
+bool BITMAP_takeBitmap(const HOST_FRAME *frame, uint8_t *bits) {
+    if (!takeable(frame) || !bits) return false;
+    const int32_t width = frame->width, height = frame->height;
+    for (int32_t y = 0; y < height; ++y)
+        packRow(frame->pixels + static_cast<size_t>(y) * width, width, BITMAP_row(bits, width, height, y),
+                frame->clear, frame->color);
+    return true;
+}
+
+bool BITMAP_takeTexture(const HOST_FRAME *frame, uint32_t *pixels, int32_t pitch) {
+    if (!takeable(frame) || !pixels || !pitchFits(frame->width, pitch)) return false;
+    const int32_t width = frame->width;
+    for (int32_t y = 0; y < frame->height; ++y) {
+        uint32_t *from = frame->pixels + static_cast<size_t>(y) * width;
+        uint32_t *to = pixels + static_cast<size_t>(y) * (pitch / 4);
+        if (frame->clear) maskAndClearRow(from, width, to, frame->color);
+        else maskRow(from, width, to);
+    }
+    return true;
+}

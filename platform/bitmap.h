@@ -1,0 +1,56 @@
+// bitmap.h -- the picture as the display hands it to the host, and every form
+// a reader turns it into, in one place.
+//
+// The display hands over its screen as it is (HOST_FRAME in host.h): pixels
+// 0x00RRGGBB, top row first. Each backend converts it once into the form its
+// output takes:
+//   - the 24-bit bitmap: rows of width*3 bytes, blue, green, red, bottom row
+//     first. The headless host's frames are this, and so everything the
+//     recorder writes, the frame hashes and the tests' pictures;
+//   - a window's texture: rows of 0x00RRGGBB, top row first, pitch bytes apart.
+// A reader of the bitmap finds a row counted from the top with BITMAP_row.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct HOST_FRAME;
+
+constexpr int32_t BITMAP_bytesPerPixel = 3;
+
+// Bytes in a bitmap of width x height pixels.
+constexpr size_t BITMAP_bytes(int32_t width, int32_t height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * BITMAP_bytesPerPixel;
+}
+
+// The bitmap's row y counted from the top of the picture (0 is the top row,
+// the last one in memory); width*3 bytes, blue first.
+inline const uint8_t *BITMAP_row(const uint8_t *bits, int32_t width, int32_t height, int32_t y) {
+    return bits + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * BITMAP_bytesPerPixel;
+}
+inline uint8_t *BITMAP_row(uint8_t *bits, int32_t width, int32_t height, int32_t y) {
+    return bits + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * BITMAP_bytesPerPixel;
+}
+
+// Pixel x of a bitmap row as 0x00RRGGBB.
+inline uint32_t BITMAP_pixel(const uint8_t *row, int32_t x) {
+    const uint8_t *p = row + static_cast<size_t>(x) * BITMAP_bytesPerPixel;
+    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+// The screen's pixels (0x00RRGGBB, top row first; the top byte is dropped) as
+// the bitmap, which holds BITMAP_bytes(width, height). Does nothing on a bad
+// argument.
+void BITMAP_fromPixels(const uint32_t *pixels, int32_t width, int32_t height, uint8_t *bits);
+
+// The bitmap as top-down rows of 0x00RRGGBB pixels pitch bytes apart. pixels
+// is 4-byte aligned and pitch a multiple of 4 of at least width*4; bytes of a
+// row past width*4 are left alone. Does nothing on a bad argument.
+void BITMAP_toPixels(const uint8_t *bits, int32_t width, int32_t height, uint32_t *pixels, int32_t pitch);
+
+// A backend takes a frame with one of these: the frame's picture, converted
+// once into the backend's own form; then, when the frame asks for it, every
+// screen pixel is set to its clear colour, in the same pass. False (nothing
+// written or cleared) on a bad argument.
+bool BITMAP_takeBitmap(const HOST_FRAME *frame, uint8_t *bits);  // BITMAP_bytes of the frame's size
+// pixels and pitch as BITMAP_toPixels; the top bytes of the written pixels are 0.
+bool BITMAP_takeTexture(const HOST_FRAME *frame, uint32_t *pixels, int32_t pitch);

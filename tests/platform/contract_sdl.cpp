@@ -1,0 +1,78 @@
+// The SDL host's driver of the contract test, on SDL's dummy video and audio
+// drivers: SDL's own event queue is the user, and the renderer's output is
+// what the window shows.
+#include "platform/host.h"
+#include "tests/platform/contract.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+SDL_Window *window() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window *w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+// The window's pixels per client pixel (the model window is 256 wide).
+int scale() {
+    int width = 0, height = 0;
+    SDL_Window *w = window();
+    if (!w) return 1;
+    SDL_GetWindowSize(w, &width, &height);
+    return width >= 256 ? width / 256 : 1;
+}
+
+// One window per process: the next test's WINDPY_new moves it back. The
+// backend takes an invisible driver only when it is asked for by name.
+void reset() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+SDL_Keycode keycode(int32_t key) {
+    if (key == CONTRACT_keyF1) return SDLK_F1;
+    if (key == 27) return SDLK_ESCAPE;
+    return static_cast<SDL_Keycode>(key);  // SDL's codes of letters, digits and space are their characters
+}
+
+void press(int32_t key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.windowID = window() ? SDL_GetWindowID(window()) : 0;
+    event.key.keysym.sym = keycode(key);
+    SDL_PushEvent(&event);
+}
+
+bool drag() {
+    SDL_Window *w = window();
+    if (!w) return false;
+    SDL_SetWindowPosition(w, 5, 7);
+    SDL_SetWindowSize(w, 300, 200);  // reports a size change, as a drag of the border does
+    return true;
+}
+
+// The dummy driver keeps no screen position of the pointer.
+bool point(int32_t, int32_t) { return false; }
+
+bool shown(int32_t x, int32_t y, uint32_t *pixel) {
+    SDL_Window *w = window();
+    SDL_Renderer *renderer = w ? SDL_GetRenderer(w) : nullptr;
+    if (!renderer) return false;
+    const int s = scale();
+    const SDL_Rect at{x * s, y * s, 1, 1};
+    Uint32 read = 0;
+    if (SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &read, 4) != 0) return false;
+    *pixel = read & 0xFFFFFFu;
+    return true;
+}
+
+constexpr CONTRACT_DRIVER kDriver{"sdl", reset, press, drag, point, shown};
+
+}  // namespace
+
+const CONTRACT_DRIVER *CONTRACT_driver() { return &kDriver; }
