@@ -21,8 +21,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <io.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -92,18 +90,11 @@ struct Win32 {
 
 Win32 win;
 
-// Lines for standard error go to a message box when the program has no
-// console and no redirected output to show them in (started from Explorer).
-std::string boxText;
-bool        boxOutput = false;
-std::mutex  sayLock;  // the sound thread says when the device goes away
+// Lines for standard error; the sound thread says one when the device goes away.
+std::mutex sayLock;
 
 void say(const char *line) {
     std::lock_guard<std::mutex> hold(sayLock);
-    if (boxOutput) {
-        boxText += line;
-        return;
-    }
     std::fputs(line, stderr);
     std::fflush(stderr);
 }
@@ -140,16 +131,39 @@ bool hasHandle(DWORD which) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// Without a console, what the program printed is kept in two files of the
+// temporary folder and shown in a message box when it ends.
+char outPath[MAX_PATH] = "";
+char errPath[MAX_PATH] = "";
+
+std::string readBack(FILE *stream, const char *path) {
+    std::fflush(stream);
+    std::string text;
+    if (FILE *file = std::fopen(path, "rb")) {
+        char chunk[512];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
 void showBox() {
-    if (boxText.empty()) return;
-    const bool error = boxText.find("plovdemo: ") == 0 && boxText.find("plovdemo: warning") != 0;
-    MessageBoxA(nullptr, boxText.c_str(), "PLOVDEMO", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    const std::string out = readBack(stdout, outPath), err = readBack(stderr, errPath);
+    std::fclose(stdout);
+    std::fclose(stderr);
+    DeleteFileA(outPath);
+    DeleteFileA(errPath);
+    // A warning alone (no sound device) is no reason to stop the user.
+    const bool error = !err.empty() && err.find("plovdemo: warning: ") != 0;
+    if (error) MessageBoxA(nullptr, err.c_str(), "PLOVDEMO", MB_OK | MB_ICONERROR);
+    else if (!out.empty()) MessageBoxA(nullptr, out.c_str(), "PLOVDEMO", MB_OK | MB_ICONINFORMATION);
 }
 
 // The program is built for the windows subsystem, so a double click opens no
 // console. Started from a console, its output goes to that console; started
 // with redirected output (a script, Wine from a shell), it goes there; with
-// neither, what it would print is shown in a message box when it ends.
+// neither, it is shown in a message box when the program ends: the help and
+// the version, and errors as their one line.
 void attachOutput() {
     const bool out = hasHandle(STD_OUTPUT_HANDLE), err = hasHandle(STD_ERROR_HANDLE);
     if (out && err) return;
@@ -158,10 +172,12 @@ void attachOutput() {
         if (!err) (void)std::freopen("CONOUT$", "w", stderr);
         return;
     }
-    if (!err) {
-        boxOutput = true;
-        std::atexit(showBox);
-    }
+    char folder[MAX_PATH] = "";
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "plo", 0, outPath) ||
+        !GetTempFileNameA(folder, "plo", 0, errPath))
+        return;
+    if (!std::freopen(outPath, "w", stdout) || !std::freopen(errPath, "w", stderr)) return;
+    std::atexit(showBox);
 }
 
 // --- The window and its model ---------------------------------------------
@@ -336,8 +352,6 @@ void endTimer() {
     win.timerRaised = false;
 }
 
-void stopFeeder();
-
 // Once, before any window: pixels are real pixels on a scaled desktop, the
 // clock ticks every millisecond while the show runs, and the window class.
 void initVideo() {
@@ -361,7 +375,6 @@ void initVideo() {
     type.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     type.lpszClassName = kClassName;
     if (!RegisterClassExW(&type)) cannotShow(lastError().c_str());
-    std::atexit(stopFeeder);
 }
 
 int32_t autoScale() {
@@ -461,6 +474,9 @@ bool openAudio() {
     }
     win.quitFeeder = false;
     win.feeder = std::thread(feed);
+    // Joined before the thread's record goes, which would end the program.
+    static const bool joinAtExit = (std::atexit(stopFeeder), true);
+    (void)joinAtExit;
     SetEvent(win.bufferDone);
     return true;
 }

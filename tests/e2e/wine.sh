@@ -3,7 +3,7 @@
 # under Wine on one Xvfb, check by check: the command line, the window's size
 # and place, screenshots against the recorder's frames (start-up picture, a
 # tone's waveform, --scale 3, --fullscreen, F11), Escape, closing the window,
-# and a machine without a sound device. Prints "ok: CHECK" for each; the first
+# a machine without a sound device, and the sound a device plays. Prints "ok: CHECK" for each; the first
 # failure ends the run with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
@@ -231,7 +231,26 @@ check_nosound() {
     quit
 }
 
-for check in cli window scale fullscreen togglefullscreen close nosound; do
+# Wine's ALSA driver on ALSA's file plugin: what the device plays is kept, as
+# SDL's disk audio driver keeps it on Linux, and it is the start-up noise.
+check_audio() {
+    local audio=$tmp/audio.raw
+    cat >"$tmp/asound.conf" <<CONF
+</usr/share/alsa/alsa.conf>
+pcm.!default { type file slave.pcm "null" file "$audio" format "raw" }
+CONF
+    ALSA_CONFIG_PATH=$tmp/asound.conf WINEDLLOVERRIDES="winepulse.drv,wineoss.drv=d;mscoree,mshtml=" start
+    waitCentred 256 256
+    for _ in $(seq 100); do
+        [ -f "$audio" ] && [ "$(stat -c %s "$audio")" -ge 100000 ] && break
+        sleep 0.1
+    done
+    quit
+    [ "$(errorLines)" -eq 0 ] || fail "messages on standard error with a sound device"
+    python3 "$here/noise.py" "$audio" >/dev/null || fail "the sound played is not the start-up noise"
+}
+
+for check in cli window scale fullscreen togglefullscreen close nosound audio; do
     "check_$check"
     echo "ok: $check"
 done

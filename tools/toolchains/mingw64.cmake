@@ -18,8 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# zlib's static archive, not its import library.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# zlib's static archive, not its import library (CMake's Windows platform
+# files put .dll.a first whatever the toolchain says).
+set(ZLIB_USE_STATIC_LIBS ON)
 # The C and C++ runtime and the thread library go into each program, and
 # libssp with them: on MinGW the stack protector's and the checked calls'
 # functions are a library, which the driver adds when it links with the flag.
