@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Windows through MinGW-w64 and Wine: the cross build with warnings as errors,
 # its unit tests under Wine, the runs of tools/hashrun.sh frame for frame and
-# sample for sample against this machine's recorder, the zip, and the show's
-# window under Wine on Xvfb (tests/e2e/wine.sh).
+# sample for sample against this machine's recorder, the zip; its ctest run
+# holds the show's window under Wine on Xvfb (tests/e2e/wine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
@@ -11,8 +11,4 @@ if [ -x build/release/recorder/plovdemo-capture ]; then
   export PLOVDEMO_HOST_CAPTURE=build/release/recorder/plovdemo-capture
 fi
 bash tools/windows.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-build=build/windows/build
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all \
-  bash tests/e2e/wine.sh "$build/demo/plovdemo.exe" "$build/recorder/plovdemo-capture.exe" "$version"
 echo "windows: took $((SECONDS - start)) s"

@@ -70,9 +70,18 @@ if [ -z "$windowsCapture" ] || [ -z "$program" ]; then
   exit 1
 fi
 
-# Statically linked: nothing but Windows' own libraries is imported.
+# Statically linked: nothing but Windows' own libraries is imported. And
+# hardened as the Linux programs are, the Windows way: loaded at a random
+# address, data never run.
 for exe in "$program" "$windowsCapture"; do
-  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
+  headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+  for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    if ! grep -q "^[[:space:]]*$flag\$" <<<"$headers"; then
+      echo "windows: $(basename "$exe") is not marked $flag" >&2
+      exit 1
+    fi
+  done
+  dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
   for dll in $dlls; do
     case "$dll" in
       kernel32.dll|user32.dll|gdi32.dll|winmm.dll|advapi32.dll|msvcrt.dll|shell32.dll|ole32.dll) ;;
@@ -96,17 +105,27 @@ echo "windows: Windows records the same $(grep -c '^[a-z]* [0-9]' "$mine") frame
 
 # What a frame costs the recorder here and under Wine, one run after the
 # other: 2,001 presents less one, so that starting the process (and Wine)
-# is not counted.
+# is not counted; the fastest of three runs each, after one that starts the
+# Wine server.
 millis() {
   local started
   started=$(date +%s%N)
   "$@" --quiet --frame-hashes "$stage/hashes"
   echo $((($(date +%s%N) - started) / 1000000))
 }
+fastest() {
+  local best="" t
+  for _ in 1 2 3; do
+    t=$(millis "$@")
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
 perFrame() {
+  "$@" --quiet --frames 1 --frame-hashes "$stage/hashes"
   local long short
-  long=$(millis "$@" --frames 2001)
-  short=$(millis "$@" --frames 1)
+  long=$(fastest "$@" --frames 2001)
+  short=$(fastest "$@" --frames 1)
   echo $(((long - short) * 1000 / 2000))
 }
 echo "windows: a recorded frame takes $(perFrame "$capture") us here and $(perFrame wine "$windowsCapture") us under Wine"

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION -- the Windows show in a real window
-# under Wine on one Xvfb, check by check: the command line, the window's size
-# and place, screenshots against the recorder's frames (start-up picture, a
-# tone's waveform, --scale 3, --fullscreen, F11), Escape, closing the window,
-# a machine without a sound device, and the sound a device plays. Prints "ok: CHECK" for each; the first
+# wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION HOSTPROBE.EXE -- the Windows show in
+# a real window under Wine on one Xvfb, check by check: the command line, the
+# window's size and place, screenshots against the recorder's frames (start-up
+# picture, a tone's waveform, --scale 3, --fullscreen, F11), Escape, closing
+# the window, a machine without a sound device, and the sound a device plays;
+# then the host probe (tests/e2e/hostprobe.cpp) for the keys and the pointer,
+# unscaled, at --scale 3 and in fullscreen. Prints "ok: CHECK" for each; the first
 # failure ends the run with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
-if [ $# -ne 3 ]; then
-    echo "usage: tests/e2e/wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: tests/e2e/wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION HOSTPROBE.EXE" >&2
     exit 2
 fi
-program=$1
+show=$1
 recorder=$2
 version=$3
+hostprobe=$4
+program=$show
 here=$(cd "$(dirname "$0")" && pwd)
 screenW=1279  # odd sizes: the extra pixel of centring goes right and down
 screenH=1023
@@ -28,6 +32,7 @@ xvfb=""
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    wineserver -k 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -92,6 +97,12 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
 DISPLAY=:$(head -n 1 "$tmp/display")
 export DISPLAY
+# Wine's desktop belongs to the prefix's server and to the display it was
+# started on: a server left by programs run without a display (the unit
+# tests) would refuse every window here. It starts anew on this display, and
+# ends with the checks, so no later program finds it tied to a dead server.
+wineserver -k 2>/dev/null
+wineserver -w
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The recorder's frames, which every screenshot must be one of.
@@ -167,11 +178,28 @@ quit() {
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
 }
 
-# Client area, place, start-up picture and a tone's waveform (the first
+# The window's icon as Wine hands it to the X server (32 x 32): the logo,
+# white on black, every pixel grey, not Wine's coloured icon of a program
+# without one.
+checkIcon() {
+    xprop -id "$window" -notype 32c _NET_WM_ICON >"$tmp/icon" 2>/dev/null || fail "the window has no icon"
+    python3 - "$tmp/icon" <<'PY' || fail "the window's icon is not the logo"
+import sys
+values = [int(v) for v in open(sys.argv[1]).read().split("=", 1)[1].replace(",", " ").split()]
+width, height = values[0], values[1]
+pixels = values[2:2 + width * height]
+grey = all(((p >> 16) & 255) == ((p >> 8) & 255) == (p & 255) for p in pixels)
+sys.exit(0 if width == height and grey and len(pixels) == width * height and
+         any(p & 0xFFFFFF == 0 for p in pixels) and any(p & 255 > 200 for p in pixels) else 1)
+PY
+}
+
+# Client area, place, icon, start-up picture and a tone's waveform (the first
 # frames, then the tone bank), Escape.
 check_window() {
     start
     waitCentred 256 256
+    checkIcon
     checkPicture "$clientX" "$clientY" 1
     first=$frame
     sleep 1.5
@@ -250,7 +278,99 @@ CONF
     python3 "$here/noise.py" "$audio" >/dev/null || fail "the sound played is not the start-up noise"
 }
 
+# Waits up to $2 seconds for a line of the probe's output matching $1.
+waitOutput() {
+    local tenths=$(($2 * 10))
+    until tr -d '\r' <"$out" | grep -qx -- "$1"; do
+        [ "$tenths" -gt 0 ] || fail "no output line \"$1\" within $2 s"
+        kill -0 "$pid" 2>/dev/null || fail "ended before printing \"$1\""
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+# The pixels of a rectangle of the screen are all magenta: the probe's mark.
+checkMark() {
+    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm"
+    python3 - "$tmp/mark.ppm" <<'PY' || fail "no pointer mark at ($*)"
+import sys
+data = open(sys.argv[1], "rb").read().split(maxsplit=4)[4]
+sys.exit(0 if data == b"\xff\x00\xff" * (len(data) // 3) else 1)
+PY
+}
+
+floorDiv() { python3 -c "print($1 // $2)"; }
+
+# Shift+A is the letter A; Shift itself and a function key have no
+# character; Escape fades out and ends with status 0.
+check_probekeys() {
+    start
+    waitCentred 256 256
+    python3 "$here/xclient.py" warp $((clientX + 128)) $((clientY + 128))
+    key a shift+a F1 space
+    waitOutput "key 32" 10
+    got=$(tr -d '\r' <"$out" | grep '^key' | tr '\n' ' ')
+    [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"
+    key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    tr -d '\r' <"$out" | grep -qx faded || fail "ended without the fade"
+}
+
+# The pointer in window coordinates, inside and outside the window.
+check_probepointer() {
+    start
+    waitCentred 256 256
+    python3 "$here/xclient.py" warp $((clientX + 10)) $((clientY + 20))
+    waitOutput "pointer 10 20" 5
+    python3 "$here/xclient.py" warp 3 4
+    waitOutput "pointer $((3 - clientX)) $((4 - clientY))" 5
+    python3 "$here/xclient.py" close "$window"
+    waitExit 10
+}
+
+# At --scale 3 the pointer is the picture pixel under it, and so is the mark.
+check_probepointer3() {
+    start --scale 3
+    waitCentred 768 768
+    python3 "$here/xclient.py" warp $((clientX + 3 * 10 + 2)) $((clientY + 3 * 20 + 1))
+    waitOutput "pointer 10 20" 5
+    sleep 0.3
+    checkMark $((clientX + 30)) $((clientY + 60)) 3 3
+    python3 "$here/xclient.py" warp 3 4
+    waitOutput "pointer $(floorDiv $((3 - clientX)) 3) $(floorDiv $((4 - clientY)) 3)" 5
+    python3 "$here/xclient.py" close "$window"
+    waitExit 10
+}
+
+# F11 reaches nothing else; in fullscreen the pointer is the picture pixel
+# under it, the black around removed, divided by the scale (3 here).
+check_probef11() {
+    start
+    waitCentred 256 256
+    key F11
+    waitFullscreen
+    key space
+    waitOutput "key 32" 5
+    [ "$(tr -d '\r' <"$out" | grep '^key')" = "key 32" ] || fail "keys seen: $(grep '^key' "$out" | tr '\n' ' ')"
+    left=$(((screenW - 768) / 2))
+    top=$(((screenH - 768) / 2))
+    python3 "$here/xclient.py" warp $((left + 3 * 10 + 1)) $((top + 3 * 20 + 1))
+    waitOutput "pointer 10 20" 5
+    sleep 0.3
+    checkMark $((left + 30)) $((top + 60)) 3 3
+    key alt+Return
+    waitCentred 256 256
+    python3 "$here/xclient.py" close "$window"
+    waitExit 10
+}
+
 for check in cli window scale fullscreen togglefullscreen close nosound audio; do
+    "check_$check"
+    echo "ok: $check"
+done
+program=$hostprobe
+for check in probekeys probepointer probepointer3 probef11; do
     "check_$check"
     echo "ok: $check"
 done
