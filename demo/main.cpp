@@ -7,8 +7,9 @@
 #include "platform/desktop.h"
 #include "platform/winmain.h"
 
+#include <getopt.h>
+
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -51,45 +52,72 @@ bool parseScale(const std::string &text, int32_t *scale) {
     return true;
 }
 
+// What each option does with its value ("" for an option without one);
+// false after printing the one line that says what is wrong.
+typedef bool (*TAKE)(Parsed *parsed, const char *value);
+
+struct Option {
+    const char *name;     // without the leading "--"
+    bool valued;
+    const char *missing;  // with a value: what to say when it is missing
+    TAKE take;
+};
+
+// Every option, one row each: a new option is a row and its handler.
+const Option kOptions[] = {
+    {"scale", true, "--scale needs a value: 1 to 8, or auto", [](Parsed *p, const char *value) {
+         if (parseScale(value, &p->options.scale)) return true;
+         std::fprintf(stderr, "plovdemo: --scale wants 1 to 8 or auto, not '%s'\n", value);
+         return false;
+     }},
+    {"fullscreen", false, nullptr, [](Parsed *p, const char *) { return p->options.fullscreen = true; }},
+    {"mute", false, nullptr, [](Parsed *p, const char *) { return p->options.mute = true; }},
+    {"help", false, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
+    {"version", false, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
+};
+constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
+constexpr int kFirstCode = 256;  // getopt_long's code for row i is kFirstCode + i
+
+bool unknown(const char *word) {
+    std::fprintf(stderr, "plovdemo: unknown option '%s' (see plovdemo --help)\n", word);
+    return false;
+}
+
 // False after printing the one line that says what is wrong.
 bool parse(int argc, char **argv, Parsed *parsed) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-            value = arg.substr(arg.find('=') + 1);
-            arg = arg.substr(0, arg.find('='));
-            hasValue = true;
-        }
-        if (arg == "--scale") {
-            if (!hasValue) {
-                if (i + 1 >= argc) {
-                    std::fputs("plovdemo: --scale needs a value: 1 to 8, or auto\n", stderr);
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (!parseScale(value, &parsed->options.scale)) {
-                std::fprintf(stderr, "plovdemo: --scale wants 1 to 8 or auto, not '%s'\n", value.c_str());
-                return false;
-            }
-            continue;
-        }
-        if (hasValue) {
-            std::fprintf(stderr, "plovdemo: %s takes no value (see plovdemo --help)\n", arg.c_str());
+    struct option longs[kCount + 1] = {};
+    for (int i = 0; i < kCount; ++i)
+        longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
+    // "+": options end at the first word that is none, which is then refused;
+    // ":": a missing value comes back as ':' rather than a message of getopt's own.
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int at = optind;
+        const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
+        if (code == -1) break;
+        const char *word = at < argc ? argv[at] : "";
+        const int row = (code == '?' || code == ':' ? optopt : code) - kFirstCode;
+        const bool known = row >= 0 && row < kCount;
+        if (code == 'h') {
+            parsed->help = true;
+        } else if (code == ':' && known) {
+            std::fprintf(stderr, "plovdemo: %s\n", kOptions[row].missing);
             return false;
-        }
-        if (arg == "--fullscreen") parsed->options.fullscreen = true;
-        else if (arg == "--mute") parsed->options.mute = true;
-        else if (arg == "--help" || arg == "-h") parsed->help = true;
-        else if (arg == "--version") parsed->version = true;
-        else {
-            std::fprintf(stderr, "plovdemo: unknown option '%s' (see plovdemo --help)\n", argv[i]);
+        } else if (code == '?' && known && !kOptions[row].valued) {
+            std::fprintf(stderr, "plovdemo: --%s takes no value (see plovdemo --help)\n", kOptions[row].name);
             return false;
+        } else if (code == '?' || code == ':' || !known) {
+            return unknown(word);
+        } else {
+            // Only whole names: getopt_long would take "--full" for "--fullscreen".
+            const std::string name = std::string("--") + kOptions[row].name;
+            const std::string text = word;
+            if (text.compare(0, text.find('='), name) != 0) return unknown(word);
+            if (!kOptions[row].take(parsed, optarg ? optarg : "")) return false;
         }
     }
-    return true;
+    return optind >= argc || unknown(argv[optind]);
 }
 
 }  // namespace

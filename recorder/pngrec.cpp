@@ -1,8 +1,8 @@
 // pngrec.cpp -- PNG encoding on a bounded pool of worker threads.
 #include "recorder/pngrec.h"
 
-#include "recorder/outfile.h"
 #include "recorder/pngfile.h"
+#include "recorder/recpath.h"
 
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,10 @@ struct PNGREC {
     bool    failed = false;
     std::string error;
     std::vector<std::thread> workers;
+    int32_t failedFrame = 0;            // the first frame that could not be written
+    std::vector<int32_t> written;       // frames whose files are in place, in the order they came
+    int32_t every = 1;                  // the frames the recorder hands over: every K-th,
+    std::set<int32_t> frameList;        // or only these when the list is not empty
 };
 
 namespace {
@@ -75,20 +80,25 @@ void work(PNGREC *png) {
         if (!skip) {
             const std::string path = nameOf(png, job.frame);
             const std::string temp = path + ".part";
+            const int32_t held = RECPATH_hold(temp.c_str());
+            errno = 0;
             if (!PNGFILE_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
                 why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
                 std::remove(temp.c_str());
-            } else if (!OUTFILE_rename(temp.c_str(), path.c_str())) {
+            } else if (!RECPATH_rename(temp.c_str(), path.c_str())) {
                 why = "cannot rename " + temp + ": " + std::strerror(errno);
                 std::remove(temp.c_str());
             }
+            RECPATH_release(held);
         }
         hold.lock();
         --png->busy;
         if (!why.empty() && !png->failed) {
             png->failed = true;
+            png->failedFrame = job.frame;
             png->error = why;
         }
+        if (why.empty() && !skip) png->written.push_back(job.frame);
         png->spare.push_back(std::move(job.bits));
         png->changed.notify_all();
     }
@@ -141,6 +151,11 @@ void PNGREC_delete(PNGREC **png) {
     }
     p->changed.notify_all();
     for (std::thread &worker : p->workers) worker.join();
+    // The frames are a run from the start: none after the first that failed,
+    // though a worker may have written one while another failed.
+    if (p->failed)
+        for (int32_t frame : p->written)
+            if (frame > p->failedFrame) std::remove(nameOf(p, frame).c_str());
     delete p;
     *png = nullptr;
 }
@@ -173,3 +188,42 @@ bool PNGREC_finish(PNGREC *png) {
 }
 
 const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : ""; }
+
+namespace {
+
+bool wanted(const RECOUT_ASK &ask) { return !ask.pngDir.empty(); }
+
+void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
+    PNGREC *png = PNGREC_new(ask.pngDir.c_str(), ask.width, ask.height, 0, why, whySize);
+    if (png) {
+        png->every = ask.every > 0 ? ask.every : 1;
+        png->frameList = ask.frameList;
+    }
+    return png;
+}
+
+bool frame(void *out, int32_t frame, int64_t, const uint8_t *bits) {
+    PNGREC *png = static_cast<PNGREC *>(out);
+    const bool chosen = png->frameList.empty() ? frame % png->every == 0 : png->frameList.count(frame) > 0;
+    return !chosen || PNGREC_add(png, frame, bits);
+}
+
+bool finish(void **out, int64_t, bool) {
+    PNGREC *png = static_cast<PNGREC *>(*out);
+    if (!PNGREC_finish(png)) return false;
+    PNGREC_delete(&png);
+    *out = nullptr;
+    return true;
+}
+
+std::string error(const void *out) { return PNGREC_error(static_cast<const PNGREC *>(out)); }
+
+void fail(void **out) {
+    PNGREC *png = static_cast<PNGREC *>(*out);
+    PNGREC_delete(&png);
+    *out = nullptr;
+}
+
+}  // namespace
+
+const RECOUT PNGREC_output = {"PNG frames", wanted, open, frame, nullptr, finish, nullptr, error, fail};

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "recorder/recout.h"
+
 struct PNGREC;
 
 // Creates DIR when it is missing (its parent must exist) and checks that
@@ -12,7 +14,8 @@ struct PNGREC;
 // threads 0: one worker per core, at most 8.
 PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threads, char *why, int32_t whySize);
 // Waits for the queued frames, then stops the workers; removes NAME.part of
-// any frame not written. Sets *png to null.
+// any frame not written and, after a failure, the frames after the one that
+// failed. Sets *png to null.
 void    PNGREC_delete(PNGREC **png);
 // Queues a 24-bit bottom-up bitmap (blue first) of the opened size, copied.
 // False once a file could not be written (the queue is then stopped).
@@ -20,3 +23,5 @@ bool    PNGREC_add(PNGREC *png, int32_t frame, const uint8_t *bits);
 // Waits until every queued frame is written; false if one was not.
 bool    PNGREC_finish(PNGREC *png);
 const char *PNGREC_error(const PNGREC *png);  // the first failure, "" when none
+
+extern const RECOUT PNGREC_output;  // --png-dir, with --every or --frame-list

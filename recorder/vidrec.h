@@ -1,16 +1,17 @@
 // vidrec.h -- the recorder's video file: picture and sound encoded through
 // FFmpeg's libraries and muxed together, both on the recorder's virtual clock.
-// The container and codecs follow the file name: .mp4 is H.264 (yuv420p,
-// CRF 18) with AAC, .webm is VP9 with Opus, .mkv is lossless FFV1 in planar
-// RGB with FLAC, whose decoded frames and samples equal what was recorded.
-// The file is written under "NAME.part" and renamed to NAME when whole.
+// The container and codecs are a row of vidkind.h, chosen by the file name:
+// .mp4 is H.264 (yuv420p, CRF 18) with AAC, .webm is VP9 with Opus, .mkv is
+// lossless FFV1 in RGB with FLAC, whose decoded frames and samples equal what
+// was recorded. The file is written under "NAME.part" and renamed to NAME
+// when whole.
 #pragma once
 #include <cstdint>
 
-enum VIDREC_KIND : int32_t { VIDREC_UNKNOWN = 0, VIDREC_MP4, VIDREC_MKV, VIDREC_WEBM };
+struct VIDKIND;
 
 struct VIDREC_OPTIONS {
-    int32_t kind;        // VIDREC_KIND
+    const VIDKIND *kind;
     int32_t width;       // the recorded bitmap's size, pixels
     int32_t height;
     int32_t scale;       // every source pixel becomes a scale x scale block
@@ -19,12 +20,6 @@ struct VIDREC_OPTIONS {
 };
 
 struct VIDREC;
-
-VIDREC_KIND VIDREC_kindOf(const char *path);   // by extension, in either case; VIDREC_UNKNOWN otherwise
-int32_t     VIDREC_defaultScale(int32_t kind); // 1 for the lossless file, 4 for the shared ones
-// Whether the installed libraries have both encoders of the kind; if not,
-// names the missing one in `why` (at most whySize bytes).
-bool        VIDREC_available(int32_t kind, char *why, int32_t whySize);
 
 // Opens NAME.part and writes the container header. Null on failure, with the
 // reason in `why`.

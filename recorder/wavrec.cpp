@@ -1,8 +1,6 @@
 // wavrec.cpp -- streamed WAV output.
 #include "recorder/wavrec.h"
 
-#include "recorder/outfile.h"
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -45,15 +43,15 @@ WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize) 
     if (!path || rate <= 0) return nullptr;
     WAVREC *wav = new (std::nothrow) WAVREC{};
     if (!wav) return nullptr;
-    wav->path = path;
-    wav->temp = wav->path + ".part";
+    wav->path = RECPATH_of(path);
     wav->rate = rate;
-    wav->file = std::fopen(wav->temp.c_str(), "wb");
+    wav->file = RECPATH_open(&wav->path, "wb");
     uint8_t bytes[44];
-    header(bytes, rate, 0);
+    header(bytes, rate, wav->path.where == RECPATH_FILE ? 0 : static_cast<uint32_t>(WAVREC_maxDataBytes));
     if (!wav->file || std::fwrite(bytes, 1, 44, wav->file) != 44) {
         if (why && whySize > 0)
-            std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s", wav->temp.c_str(), std::strerror(errno));
+            std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s",
+                          RECPATH_target(wav->path).c_str(), std::strerror(errno));
         WAVREC_delete(&wav);
     }
     return wav;
@@ -62,8 +60,8 @@ WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize) 
 void WAVREC_delete(WAVREC **wav) {
     if (!wav || !*wav) return;
     WAVREC *w = *wav;
-    if (w->file) std::fclose(w->file);
-    if (!w->finished) std::remove(w->temp.c_str());
+    if (w->file && w->file != stdout) std::fclose(w->file);
+    if (!w->finished) RECPATH_discard(&w->path);
     delete w;
     *wav = nullptr;
 }
@@ -87,14 +85,51 @@ bool WAVREC_finish(WAVREC *wav) {
     if (!wav || !wav->file) return false;
     uint8_t bytes[44];
     header(bytes, wav->rate, static_cast<uint32_t>(wav->dataBytes));
-    if (std::fflush(wav->file) != 0 || std::fseek(wav->file, 0, SEEK_SET) != 0 ||
-        std::fwrite(bytes, 1, 44, wav->file) != 44) {
+    if (std::fflush(wav->file) != 0) return fail(wav, std::strerror(errno));
+    // A pipe cannot go back to the header: its first one stays.
+    const bool seeks = std::fseek(wav->file, 0, SEEK_SET) == 0;
+    if (!seeks && wav->path.where == RECPATH_FILE) return fail(wav, std::strerror(errno));
+    if (seeks && (std::fwrite(bytes, 1, 44, wav->file) != 44 || std::fflush(wav->file) != 0))
         return fail(wav, std::strerror(errno));
-    }
     FILE *file = wav->file;
     wav->file = nullptr;
-    if (std::fclose(file) != 0) return fail(wav, std::strerror(errno));
-    if (!OUTFILE_rename(wav->temp.c_str(), wav->path.c_str())) return fail(wav, std::strerror(errno));
+    if (file != stdout && std::fclose(file) != 0) return fail(wav, std::strerror(errno));
+    if (!RECPATH_commit(&wav->path)) return fail(wav, std::strerror(errno));
     wav->finished = true;
     return true;
 }
+
+namespace {
+
+bool wanted(const RECOUT_ASK &ask) { return !ask.wavPath.empty(); }
+
+void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
+    return WAVREC_open(ask.wavPath.c_str(), ask.sampleRate, why, whySize);
+}
+
+bool samples(void *out, const int16_t *samples, int32_t count) {
+    return WAVREC_write(static_cast<WAVREC *>(out), samples, count);
+}
+
+bool finish(void **out, int64_t, bool) {
+    WAVREC *wav = static_cast<WAVREC *>(*out);
+    if (!WAVREC_finish(wav)) return false;
+    WAVREC_delete(&wav);
+    *out = nullptr;
+    return true;
+}
+
+std::string error(const void *out) {
+    const WAVREC *wav = static_cast<const WAVREC *>(out);
+    return "cannot write " + wav->path.name + ": " + wav->error;
+}
+
+void fail(void **out) {
+    WAVREC *wav = static_cast<WAVREC *>(*out);
+    WAVREC_delete(&wav);
+    *out = nullptr;
+}
+
+}  // namespace
+
+const RECOUT WAVREC_output = {"WAV", wanted, open, nullptr, samples, finish, nullptr, error, fail};

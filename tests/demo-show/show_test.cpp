@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "core/fnv.h"
 #include "core/random.h"
 #include "core/sample.h"
 #include "core/sine.h"
@@ -478,7 +479,7 @@ void emitScroller(int32_t frame, const uint8_t *bits) {
         }
     SHOWRUN_emit(lit);
     SHOWRUN_emit(foreign);
-    SHOWRUN_emit(static_cast<int64_t>(SHOWRUN_hash(rasterImage->pixels, 512 * 16 * 4) >> 1));
+    SHOWRUN_emit(static_cast<int64_t>(FNV_hash(rasterImage->pixels, 512 * 16 * 4) >> 1));
     if (frame >= kKeysEnd) SHOWRUN_stop();
 }
 

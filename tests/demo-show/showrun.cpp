@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/fnv.h"
 #include "demo/fps.h"
 #include "platform/bitmap.h"
 #include "demo/plovdemo.h"
@@ -81,7 +82,7 @@ void report() {
 
 void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) {
     if (child->options.hashFrames)
-        child->hashes.push_back(SHOWRUN_hash(bits, static_cast<size_t>(width) * height * 3));
+        child->hashes.push_back(FNV_hash(bits, static_cast<size_t>(width) * height * 3));
     if (child->depth > 0) return;
     if (child->options.probe) {
         ++child->depth;
@@ -103,7 +104,7 @@ void onSound(uint32_t millis, const uint8_t *image, int32_t bytes, bool) {
     if (bytes > HOST_soundHeaderBytes) {
         const uint8_t *samples = image + HOST_soundHeaderBytes;
         const int32_t sampleBytes = bytes - HOST_soundHeaderBytes;
-        start.soundHash = SHOWRUN_hash(samples, static_cast<size_t>(sampleBytes));
+        start.soundHash = FNV_hash(samples, static_cast<size_t>(sampleBytes));
         for (int32_t i = 0; i < SHOWRUN_firstSamples && 2 * i + 1 < sampleBytes; ++i)
             start.first[i] = static_cast<int16_t>(static_cast<uint16_t>(samples[2 * i] | (samples[2 * i + 1] << 8)));
     }
@@ -216,13 +217,6 @@ int32_t SHOWRUN_startCount() { return child ? static_cast<int32_t>(child->starts
 
 uint32_t SHOWRUN_pixel(const uint8_t *bits, int32_t x, int32_t y) {
     return BITMAP_pixel(BITMAP_row(bits, 256, 256, y), x);
-}
-
-uint64_t SHOWRUN_hash(const void *data, size_t bytes) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
 }
 
 int64_t SHOWRUN_heapBytes() {

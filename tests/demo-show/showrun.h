@@ -63,6 +63,5 @@ int32_t SHOWRUN_startCount();
 
 // Helpers for either side.
 uint32_t SHOWRUN_pixel(const uint8_t *bits, int32_t x, int32_t y);  // same layout as above
-uint64_t SHOWRUN_hash(const void *data, size_t bytes);              // FNV-1a, 64 bits
 int64_t  SHOWRUN_heapBytes();
 int64_t  SHOWRUN_rssKiB();

@@ -2,12 +2,15 @@
 """Checks a screenshot of the show against the headless recorder's frames.
 
   picture.py SHOT.ppm HASHES X Y SCALE [--black]
+  picture.py --fnv-vectors VECTORS
 
 The 256x256 picture must sit at (X, Y) of the binary PPM screenshot with every
 pixel a SCALE x SCALE block of one colour; scaled back, it must be one of the
 frames in HASHES (plovdemo-capture --frame-hashes: "FRAME HASH" lines, HASH the
 FNV-1a 64 of the frame's 24-bit bottom-up bitmap, blue first). With --black,
 everything around the picture must be black. Prints the matching frame.
+With --fnv-vectors, checks the hash against the values the C++ one gives
+(tests/support/fnv-vectors.txt) instead.
 """
 import sys
 
@@ -23,13 +26,32 @@ def read_ppm(path):
 
 
 def fnv1a64(data):
+    """FNV-1a 64 as core/fnv.h computes it."""
     value = 0xCBF29CE484222325
     for byte in data:
         value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
     return value
 
 
+def check_fnv(path):
+    count = 0
+    for line in open(path):
+        if not line.strip() or line.startswith("#"):
+            continue
+        want, hex_bytes = line.split()
+        data = b"" if hex_bytes == "-" else bytes.fromhex(hex_bytes)
+        if "%016x" % fnv1a64(data) != want:
+            sys.exit("picture: FNV-1a 64 of %d bytes is %016x, the C++ hash gives %s" % (len(data), fnv1a64(data), want))
+        count += 1
+    if count < 6:
+        sys.exit("picture: %s holds %d vectors" % (path, count))
+    print("ok: %d FNV-1a vectors" % count)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--fnv-vectors":
+        check_fnv(sys.argv[2])
+        return
     if len(sys.argv) not in (6, 7):
         sys.exit(__doc__)
     width, height, rgb = read_ppm(sys.argv[1])

@@ -101,7 +101,17 @@ if [ "$check" = cli ]; then
     status=$?
     [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
-    for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show"; do
+    # A value after '=' or as the next word; whole option names only.
+    for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
+                "--scale=auto --mute --fullscreen --version"; do
+        read -r -a words <<<"$good"
+        run "${words[@]}"
+        status=$?
+        [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||
+            fail "'$good': status $status, printed '$(cat "$out")'"
+    done
+    for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
+               "--full" "--scale 2 show" "--bogus=1"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -75,9 +79,81 @@ int32_t RECORD_capture(const std::string &options) {
     return statusOf(std::system(command.c_str()));
 }
 
-int32_t RECORD_captureLimited(const std::string &options, int32_t kib) {
+int32_t RECORD_captureLimited(const std::string &options, int32_t kib, std::string *errors) {
     // Ignoring SIGXFSZ turns the limit into write errors (EFBIG) the recorder sees.
+    const std::string errFile = RECORD_tempName("limited.txt");
     const std::string command = "trap '' XFSZ; ulimit -f " + std::to_string(kib * 2) + "; exec " +
-                                std::string(PLOVDEMO_CAPTURE) + " --quiet " + options + " > /dev/null 2>&1";
-    return statusOf(std::system(command.c_str()));
+                                std::string(PLOVDEMO_CAPTURE) + " --quiet " + options + " > /dev/null 2> " + errFile;
+    const int32_t status = statusOf(std::system(command.c_str()));
+    if (errors) *errors = RECORD_readAll(errFile);
+    std::remove(errFile.c_str());
+    return status;
+}
+
+std::string RECORD_readAll(const std::string &path) {
+    std::string text;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return text;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+int32_t RECORD_lines(const std::string &text) {
+    int32_t lines = 0;
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        ++lines;
+        if (text.find('\n', at) == std::string::npos) break;
+    }
+    return lines;
+}
+
+int32_t RECORD_captureOutput(const std::string &options, const std::string &folder, std::string *out,
+                             std::string *errors) {
+    const std::string outFile = RECORD_tempName("stdout.txt"), errFile = RECORD_tempName("stderr.txt");
+    const std::string command = "cd '" + folder + "' && " + std::string(PLOVDEMO_CAPTURE) + " --quiet " + options +
+                                " > " + outFile + " 2> " + errFile;
+    const int32_t status = statusOf(std::system(command.c_str()));
+    *out = RECORD_readAll(outFile);
+    *errors = RECORD_readAll(errFile);
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return status;
+}
+
+int32_t RECORD_captureStopped(const std::string &options, const std::string &waitFor, int signal, int32_t afterMillis,
+                              int32_t againMillis, std::string *errors) {
+    const std::string errFile = RECORD_tempName("stopped.txt");
+    const std::string command = "exec " + std::string(PLOVDEMO_CAPTURE) + " --quiet " + options + " > /dev/null 2> " + errFile;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // A loaded machine may take a while to get going: wait for the run's
+    // first traces rather than a fixed time.
+    for (int32_t i = 0; i < 6000 && !RECORD_exists(waitFor); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMillis));
+    kill(child, signal);
+    if (againMillis >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(againMillis));
+        kill(child, signal);
+    }
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child) raw = -1;
+    *errors = RECORD_readAll(errFile);
+    std::remove(errFile.c_str());
+    return statusOf(raw);
+}
+
+bool RECORD_isCharDevice(const std::string &path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+void RECORD_removeFolder(const std::string &folder) {
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }

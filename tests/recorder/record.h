@@ -24,4 +24,18 @@ std::string RECORD_tempName(const std::string &name);       // a path of this pr
 bool        RECORD_exists(const std::string &path);         // a file or folder is there
 int32_t     RECORD_capture(const std::string &options);     // the recorder's exit status, or -1
 // The same with every file limited to `kib` KiB, as on a disk that is full.
-int32_t     RECORD_captureLimited(const std::string &options, int32_t kib);
+// With `errors`, what it wrote on standard error.
+int32_t     RECORD_captureLimited(const std::string &options, int32_t kib, std::string *errors = nullptr);
+// The same, run in `folder`, with what it wrote on standard output and error.
+int32_t     RECORD_captureOutput(const std::string &options, const std::string &folder, std::string *out,
+                                 std::string *errors);
+// Starts the recorder and, once `waitFor` exists (at most a minute), sends it
+// `signal` after `afterMillis` of real time (a second one `againMillis` later
+// when that is not negative) and waits: its status, and its standard error
+// in `errors`.
+int32_t     RECORD_captureStopped(const std::string &options, const std::string &waitFor, int signal, int32_t afterMillis,
+                                  int32_t againMillis, std::string *errors);
+std::string RECORD_readAll(const std::string &path);        // the file's bytes, "" when it cannot be read
+bool        RECORD_isCharDevice(const std::string &path);   // a character device is there (links followed)
+void        RECORD_removeFolder(const std::string &folder); // the folder and all in it
+int32_t     RECORD_lines(const std::string &text);          // lines of text, the last one ended or not

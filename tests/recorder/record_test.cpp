@@ -10,24 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/fnv.h"
 #include "platform/headless.h"
-#include "recorder/wavrec.h"
 #include "platform/host.h"
+#include "recorder/wavrec.h"
 #include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 
 namespace {
-
-std::string readAll(const std::string &path) {
-    std::string text;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
 
 // A PNG decoded to the show's 24-bit bottom-up layout, blue first.
 std::vector<uint8_t> readPng(const std::string &path, int32_t *width, int32_t *height) {
@@ -71,11 +61,11 @@ TEST(Record, HashesPngFramesAndSoundMatchTheShow) {
         std::snprintf(line, sizeof line, "%zu %016llx\n", i + 1, static_cast<unsigned long long>(show.hashes[i]));
         want += line;
     }
-    const std::string data = readAll(wav).substr(44);
+    const std::string data = RECORD_readAll(wav).substr(44);
     char soundLine[64];
     std::snprintf(soundLine, sizeof soundLine, "sound %zu %016llx\n", data.size() / 2,
-                  static_cast<unsigned long long>(SHOWRUN_hash(data.data(), data.size())));
-    EXPECT_EQ(readAll(hashes), want + soundLine);
+                  static_cast<unsigned long long>(FNV_hash(data.data(), data.size())));
+    EXPECT_EQ(RECORD_readAll(hashes), want + soundLine);
     EXPECT_EQ(data.size() / 2, static_cast<size_t>(RECORD_samplesAt(show.millis.back())));
 
     for (int32_t frame : chosen) {
@@ -86,7 +76,7 @@ TEST(Record, HashesPngFramesAndSoundMatchTheShow) {
         const std::vector<uint8_t> bits = readPng(dir + name, &width, &height);
         ASSERT_EQ(width, 256);
         ASSERT_EQ(height, 256);
-        EXPECT_EQ(SHOWRUN_hash(bits.data(), bits.size()), show.hashes[static_cast<size_t>(frame - 1)]);
+        EXPECT_EQ(FNV_hash(bits.data(), bits.size()), show.hashes[static_cast<size_t>(frame - 1)]);
         std::remove((dir + name).c_str());
     }
     rmdir(dir.c_str());
@@ -114,12 +104,96 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --keys @x:SPACE", 2, wav},
         {"--wav " + wav + " --seconds 1000000", 2, wav},  // longer than a WAV can hold
         {"--wav " + wav + " --fps 30", 2, wav},           // --fps without --video
+        {"--wav " + wav + " --fr 40", 2, wav},            // only whole option names
+        {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
+        {"--wav " + wav + " --frames 40 extra", 2, wav},  // no word that is not an option
+        {"--frames 40 --wav", 2, wav},                    // a value missing at the end
+        {"--wav " + wav + " --frames ' 5'", 2, wav},      // numbers are digits alone
+        {"--wav " + wav + " --frames +5", 2, wav},
+        {"--wav " + wav + " --seconds ' 5'", 2, wav},
+        {"--wav " + wav + " --seconds 1e3", 2, wav},
+        {"--wav " + wav + " --every 2", 2, wav},          // --every and --frame-list need --png-dir
+        {"--wav " + wav + " --frame-list 3", 2, wav},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
         EXPECT_EQ(RECORD_capture(c.options), c.status);
         EXPECT_FALSE(RECORD_exists(c.output));
         EXPECT_FALSE(RECORD_exists(c.output + ".part"));
+    }
+}
+
+// Values after '=' are the same as values in the next word, and --version
+// says what --help would not.
+TEST(Record, ValuesAfterAnEqualsSignAndTheVersion) {
+    const std::string spaced = RECORD_tempName("spaced.txt");
+    const std::string joined = RECORD_tempName("joined.txt");
+    ASSERT_EQ(RECORD_capture("--frames 40 --keys 20:G --frame-hashes " + spaced), 0);
+    ASSERT_EQ(RECORD_capture("--frames=40 --keys=20:G --frame-hashes=" + joined), 0);
+    const std::string want = RECORD_readAll(spaced);
+    EXPECT_NE(want.find("\n40 "), std::string::npos);
+    EXPECT_EQ(RECORD_readAll(joined), want);
+    std::remove(spaced.c_str());
+    std::remove(joined.c_str());
+
+    FILE *pipe = popen((std::string(PLOVDEMO_CAPTURE) + " --version").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[80] = "";
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_TRUE(read);
+    EXPECT_STREQ(line, "plovdemo-capture " PLOVDEMO_VERSION "\n");
+}
+
+// Every field of the WAV header, read from the bytes: the sizes follow the
+// samples written, the format is 16-bit mono PCM at the show's rate.
+TEST(Record, WavHeaderHoldsEveryFieldOfItsFormat) {
+    const std::string wav = RECORD_tempName("header.wav");
+    ASSERT_EQ(RECORD_capture("--frames 200 --wav " + wav), 0);
+    const std::string bytes = RECORD_readAll(wav);
+    std::remove(wav.c_str());
+    ASSERT_GT(bytes.size(), 44u);
+    auto u16 = [&bytes](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const uint32_t data = static_cast<uint32_t>(bytes.size() - 44);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), 36 + data);      // the rest of the file
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(16), 16u);           // the format chunk's size
+    EXPECT_EQ(u16(20), 1u);            // PCM
+    EXPECT_EQ(u16(22), 1u);            // mono
+    EXPECT_EQ(u32(24), 44100u);        // samples per second
+    EXPECT_EQ(u32(28), 44100u * 2);    // bytes per second
+    EXPECT_EQ(u16(32), 2u);            // bytes per sample frame
+    EXPECT_EQ(u16(34), 16u);           // bits per sample
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), data);
+    EXPECT_EQ(data % 2, 0u);
+}
+
+// A script's keys in either case are the same key; a key that changes the
+// picture shows that the run took it.
+TEST(Record, ScriptKeysInEitherCaseAreTheSameKey) {
+    const std::string file = RECORD_tempName("keys.txt");
+    auto hashes = [&file](const std::string &keys) {
+        const std::string script = keys.empty() ? "" : " --keys " + keys;
+        if (RECORD_capture("--frames 200" + script + " --frame-hashes " + file) != 0) return std::string("failed");
+        const std::string text = RECORD_readAll(file);
+        std::remove(file.c_str());
+        return text;
+    };
+    const std::string none = hashes("");
+    struct Case { const char *lower, *upper; };
+    const Case kCases[] = {
+        {"150:g", "150:G"},          // glow
+        {"140:b,@4:q", "140:B,@4:Q"},  // blur, and the background by time
+        {"150:space", "150:SPACE"},  // a named key
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.lower);
+        const std::string want = hashes(c.upper);
+        EXPECT_NE(want, none);
+        EXPECT_EQ(hashes(c.lower), want);
     }
 }
 
@@ -144,7 +218,7 @@ TEST(Record, PausedRunsGoOnByTimeAndEnd) {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(RECORD_capture("--quiet " + c.options + " --frame-hashes " + hashes), 0);
-        const std::string text = readAll(hashes);
+        const std::string text = RECORD_readAll(hashes);
         int32_t frames = 0;
         long long samples = 0;
         for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
@@ -167,7 +241,11 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
     EXPECT_FALSE(RECORD_exists(wav + ".part"));
 
     const std::string dir = RECORD_tempName("full-frames");
-    EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2), 1);  // frame 400 is 6 KiB
+    std::string errors;
+    EXPECT_EQ(RECORD_captureLimited("--frames 400 --png-dir " + dir, 2, &errors), 1);  // frame 400 is 6 KiB
+    EXPECT_EQ(RECORD_lines(errors), 1) << errors;  // libpng's reason, if any, is in it
+    // The frames left are whole and a run from the first: none after the one
+    // that failed, though other workers went on meanwhile.
     int32_t whole = 0;
     for (int32_t frame = 1; frame <= 400; ++frame) {
         char name[40];
@@ -177,6 +255,7 @@ TEST(Record, FullDiskStopsTheRunAndRemovesThePartialFile) {
         if (!RECORD_exists(path)) continue;
         int32_t width = 0, height = 0;
         EXPECT_EQ(readPng(path, &width, &height).size(), 256u * 256u * 3u) << frame;
+        EXPECT_EQ(frame, whole + 1);
         ++whole;
         std::remove(path.c_str());
     }

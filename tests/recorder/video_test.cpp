@@ -8,14 +8,18 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "core/fnv.h"
 #include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 #include "tests/support/wav.h"
@@ -70,15 +74,20 @@ Decoded readVideo(const std::string &path, bool decode) {
     auto take = [&](int which) {
         while (avcodec_receive_frame(decoders[which], frame) >= 0) {
             if (which == 0) {
-                // Native 0x00RRGGBB words, top row first, back to the bitmap
-                // layout: one row at a time, as a bitmap of one row.
-                std::vector<uint8_t> bits(BITMAP_bytes(frame->width, frame->height));
+                // 0x00RRGGBB words, top row first, back to the bitmap layout.
+                std::vector<uint8_t> bits(static_cast<size_t>(frame->width) * frame->height * 3);
                 for (int y = 0; y < frame->height; ++y) {
                     const uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-                    BITMAP_fromPixels(reinterpret_cast<const uint32_t *>(row), frame->width, 1,
-                                      BITMAP_row(bits.data(), frame->width, frame->height, y));
+                    uint8_t *to = bits.data() + static_cast<size_t>(frame->height - 1 - y) * frame->width * 3;
+                    for (int x = 0; x < frame->width; ++x) {
+                        uint32_t pixel = 0;  // a native 0x00RRGGBB word
+                        std::memcpy(&pixel, row + x * 4, 4);
+                        to[x * 3 + 0] = static_cast<uint8_t>(pixel);
+                        to[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
+                        to[x * 3 + 2] = static_cast<uint8_t>(pixel >> 16);
+                    }
                 }
-                out.frameHashes.push_back(SHOWRUN_hash(bits.data(), bits.size()));
+                out.frameHashes.push_back(FNV_hash(bits.data(), bits.size()));
             } else {
                 const int16_t *s = reinterpret_cast<const int16_t *>(frame->data[0]);
                 out.samples.insert(out.samples.end(), s, s + frame->nb_samples);
@@ -237,9 +246,11 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
     };
     const Case kCases[] = {
         {"share.mp4", "", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 1024, 30, AV_PIX_FMT_YUV420P},  // the defaults
-        {"share.webm", "--fps 60 --scale 2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
+        {"share.webm", "--fps=60 --scale=2", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 512, 60, AV_PIX_FMT_YUV420P},
         {"SHARE.MP4", "--fps 24 --scale 3", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 768, 24, AV_PIX_FMT_YUV420P},  // odd scale
         {"exact.mkv", "--fps 240 --scale 2", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 512, 240, AV_PIX_FMT_0RGB32},
+        {"least.mp4", "--scale 1", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 256, 30, AV_PIX_FMT_YUV420P},  // the bounds
+        {"most.mkv", "--fps 5 --scale 8", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 2048, 5, AV_PIX_FMT_0RGB32},
     };
     constexpr int32_t kSeconds = 3;
     for (const Case &c : kCases) {
@@ -298,6 +309,93 @@ TEST(Video, SharedFilesKeepThePicturesColours) {
             EXPECT_GT(psnr, 35.0) << "channel at bit " << shift;
         }
     }
+}
+
+// A recording stopped by Ctrl-C: the file is under its name and opens, its
+// picture covers the virtual time the line names, frame for frame at 30 per
+// second, and its sound ends with it (the lossless file: sample for sample).
+TEST(Video, StoppedRecordingsKeepAPlayableFile) {
+    for (const char *name : {"stopped.mkv", "stopped.mp4", "stopped.webm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = RECORD_tempName(name);
+        std::string errors;
+        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, path + ".part", SIGINT, 1500, -1, &errors), 130);
+        EXPECT_EQ(RECORD_lines(errors), 1) << errors;
+        int frame = 0;
+        long long seconds = 0, millis = 0;
+        ASSERT_EQ(std::sscanf(errors.c_str(), "plovdemo-capture: stopped by SIGINT at frame %d, %lld.%lld s virtual",
+                              &frame, &seconds, &millis), 3) << errors;
+        const int64_t frames = ((seconds * 1000 + millis) * 30 + 999) / 1000;
+        EXPECT_FALSE(RECORD_exists(path + ".part"));
+        const Decoded got = readVideo(path, std::string(name).find(".mkv") != std::string::npos);
+        std::remove(path.c_str());
+        ASSERT_TRUE(got.opened);
+        EXPECT_GE(frames, 1);
+        EXPECT_EQ(got.videoPackets, frames);
+        EXPECT_NEAR(got.videoEnd - got.videoStart, static_cast<double>(frames) / 30, 0.002);
+        EXPECT_NEAR(got.audioEnd, got.videoEnd, 1.0 / 30);
+        if (!got.samples.empty()) {
+            EXPECT_EQ(static_cast<int64_t>(got.samples.size()), frames * 44100 / 30);
+        }
+    }
+}
+
+// A video name is a file's name, whatever it holds; a device is written in
+// place (as a FIFO or standard output, with a kind that streams) and stays a
+// device; an .mp4, which moves its index to the front at the end, needs a
+// file. Names are relative to a folder of the test's own.
+TEST(Video, NamesAreFileNamesAndDevicesStayDevices) {
+    const std::string dir = RECORD_tempName("names");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    struct Case {
+        const char *options;
+        int32_t status;
+        const char *exists;   // "" or a name there afterwards
+        const char *missing;  // "" or a name not there afterwards
+    };
+    const Case kCases[] = {
+        {"--video 12:30.mkv", 0, "12:30.mkv", "12:30.mkv.part"},  // not an FFmpeg URL
+        {"--video pipe:1.mkv", 0, "pipe:1.mkv", ""},              // not standard output
+        {"--video file:z.mkv", 0, "file:z.mkv", "z.mkv"},
+        {"--video - --wav -", 2, "", ""},                         // one standard output
+        {"--video ''", 2, "", ""},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput(std::string("--frames 20 ") + c.options, dir, &out, &errors), c.status);
+        EXPECT_EQ(RECORD_lines(errors), c.status == 0 ? 0 : 1) << errors;
+        EXPECT_TRUE(out.empty());
+        if (*c.exists) {
+            EXPECT_TRUE(readVideo(dir + "/" + c.exists, false).opened);
+        }
+        if (*c.missing) {
+            EXPECT_FALSE(RECORD_exists(dir + "/" + c.missing));
+        }
+    }
+    // Standard output: a Matroska stream that opens.
+    std::string out, errors;
+    ASSERT_EQ(RECORD_captureOutput("--seconds 1 --video -", dir, &out, &errors), 0) << errors;
+    const std::string streamed = dir + "/streamed.mkv";
+    FILE *file = std::fopen(streamed.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(out.data(), 1, out.size(), file);
+    std::fclose(file);
+    const Decoded got = readVideo(streamed, false);
+    EXPECT_TRUE(got.opened);
+    EXPECT_EQ(got.videoCodec, AV_CODEC_ID_FFV1);
+    EXPECT_EQ(got.videoPackets, 30);
+    // A device the test made (as /dev/null is; making one needs root).
+    if (mknod((dir + "/null.mkv").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+        link((dir + "/null.mkv").c_str(), (dir + "/null.mp4").c_str()) == 0) {
+        EXPECT_EQ(RECORD_captureOutput("--frames 20 --video null.mkv", dir, &out, &errors), 0) << errors;
+        EXPECT_TRUE(RECORD_isCharDevice(dir + "/null.mkv"));
+        EXPECT_FALSE(RECORD_exists(dir + "/null.mkv.part"));
+        EXPECT_EQ(RECORD_captureOutput("--frames 20 --video null.mp4", dir, &out, &errors), 2);
+        EXPECT_EQ(RECORD_lines(errors), 1) << errors;
+        EXPECT_TRUE(RECORD_isCharDevice(dir + "/null.mp4"));
+    }
+    RECORD_removeFolder(dir);
 }
 
 // Names and values refused before anything is recorded (status 2), outputs

@@ -12,6 +12,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, serve } from './browser.mjs';
+import { fnv1a64Hex } from './fnv.mjs';
 
 const pageDir = process.env.WEB_TEST_PAGE;
 const capture = process.env.WEB_TEST_RECORDER;
@@ -72,16 +73,12 @@ function soundLines(sounds) {
 const kCanvasHash = `(() => {
   const c = document.getElementById('screen');
   const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  let lo = 0x84222325, hi = 0xCBF29CE4;
+  const bits = new Uint8Array(c.width * c.height * 3);
+  let at = 0;
   for (let y = c.height - 1; y >= 0; --y)
     for (let x = 0; x < c.width; ++x)
-      for (const channel of [2, 1, 0]) {
-        lo = (lo ^ rgba[(y * c.width + x) * 4 + channel]) >>> 0;
-        const low = lo * 0x1B3;
-        hi = (Math.imul(hi, 0x1B3) + Math.floor(low / 4294967296) + (lo << 8)) >>> 0;
-        lo = low >>> 0;
-      }
-  return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+      for (const channel of [2, 1, 0]) bits[at++] = rgba[(y * c.width + x) * 4 + channel];
+  return (${fnv1a64Hex})(bits);
 })()`;
 
 async function openShow() {

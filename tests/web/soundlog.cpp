@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/fnv.h"
 #include "demo/plovdemo.h"
 #include "platform/headless.h"
 #include "platform/winmain.h"
@@ -16,12 +17,6 @@
 namespace {
 
 int32_t frameLimit = 0;
-
-uint64_t fnv1a(const uint8_t *data, int32_t bytes) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (int32_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
-    return hash;
-}
 
 void onFrame(int32_t frame, const uint8_t *, int32_t, int32_t) {
     if (frame >= frameLimit) {
@@ -33,7 +28,7 @@ void onFrame(int32_t frame, const uint8_t *, int32_t, int32_t) {
 void onSound(uint32_t, const uint8_t *image, int32_t bytes, bool loop) {
     if (image)
         std::printf("%d start %d %d %016llx\n", static_cast<int>(HEADLESS_frames()), loop ? 1 : 0,
-                    static_cast<int>(bytes), static_cast<unsigned long long>(fnv1a(image, bytes)));
+                    static_cast<int>(bytes), static_cast<unsigned long long>(FNV_hash(image, static_cast<size_t>(bytes))));
     else
         std::printf("%d stop\n", static_cast<int>(HEADLESS_frames()));
 }

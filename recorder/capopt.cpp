@@ -1,0 +1,307 @@
+// capopt.cpp -- plovdemo-capture's command line.
+#include "recorder/capopt.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host.h"
+#ifdef PLOVDEMO_VIDEO
+#include "recorder/vidkind.h"
+#endif
+#include "recorder/recpath.h"
+#include "recorder/wavrec.h"
+
+namespace {
+
+constexpr int32_t kMaxFps = 240;
+constexpr int32_t kMaxScale = 8;
+
+const char kHelp[] =
+    "usage: plovdemo-capture [options]\n"
+    "Runs the show on the headless host (virtual clock, no window, no sound card)\n"
+    "and records what it shows and plays. Frames are counted in presents: the\n"
+    "start-up picture is frame 1, each tone of the bank adds one, each fade 32.\n"
+    "A value follows its option as the next word or after '=' (--fps 30, --fps=30).\n"
+    "\n"
+    "  --frames N          stop after N presented frames (default 300)\n"
+    "  --seconds S         stop once S virtual seconds have passed (S may have a fraction)\n"
+    "  --keys LIST         key presses, ENTRY,ENTRY,...; an entry is FRAME:KEY (the key\n"
+    "                      reaches the queue once FRAME frames are presented) or\n"
+    "                      @SECONDS:KEY (at the first present at or after that virtual\n"
+    "                      time, e.g. @5:SPACE); KEY is one character (letters in\n"
+    "                      either case, digits) or ESC, SPACE, F1..F12. A paused show\n"
+    "                      presents nothing but its time goes on: give the key that\n"
+    "                      ends a pause by time (@SECONDS:P); a --frames run paused\n"
+    "                      with no key left by time ends there\n"
+    "  --pointer LIST      pointer moves, FRAME:X:Y,... in screen pixels (screen 1280x1024)\n"
+    "  --close FRAME       the window is closed at that frame\n"
+    "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
+    "                      created if missing; its parent must exist)\n"
+    "  --every K           with --png-dir: every K-th frame (default 1)\n"
+    "  --frame-list A,B,C  with --png-dir: only these frames\n"
+    "  --wav FILE          write the sound that played, following the virtual clock:\n"
+    "                      each looping start restarts its second from the first sample;\n"
+    "                      silence before the first start and after a stop;\n"
+    "                      at most about 13.5 hours (the limit of a WAV file)\n"
+#ifdef PLOVDEMO_VIDEO
+    "  --video FILE        write one video file with picture and sound; the name says\n"
+    "                      what: .mp4 (H.264 + AAC, to share), .webm (VP9 + Opus), or\n"
+    "                      .mkv (lossless FFV1 RGB + FLAC: frames and samples exact).\n"
+    "                      Its sound is what --wav writes, starting with the first\n"
+    "                      frame; with --seconds S the video lasts exactly S seconds\n"
+    "  --fps R             video frames per virtual second, 1..240 (default 30). Video\n"
+    "                      frame k shows the last present at or before time k/R, as a\n"
+    "                      viewer of the window would see it: presents with no time\n"
+    "                      between them (start-up, fades, skipped frames) are not all\n"
+    "                      in the video. --png-dir keeps every present instead.\n"
+    "  --scale N           with --video: every pixel becomes an NxN block, 1..8\n"
+    "                      (default 1 for .mkv, 4 for .mp4 and .webm: 1024x1024)\n"
+#endif
+    "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
+    "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
+    "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
+    "                      bitmap, blue first, and of the 16-bit little-endian samples\n"
+    "  --quiet             no progress line on standard error\n"
+    "  --version           the version, then exit\n"
+    "  --help              this text\n"
+    "\n"
+    "\n"
+    "FILE may be - (standard output; for --video a Matroska stream, the lossless\n"
+    "kind), a device or a FIFO: those are written in place. Any other file is written\n"
+    "as FILE.part and renamed when whole. Ctrl-C (SIGINT), SIGTERM or SIGHUP ends the\n"
+    "run at the next frame with every output whole; a second one ends it at once,\n"
+    "removing the unfinished files.\n"
+    "\n"
+    "Exit status: 0 at the end of the run and on the show's own exits (Escape, --close);\n"
+    "1 when an output file cannot be written (checked before the run; the run stops\n"
+    "at the first write error and leaves no file that looks complete); 2 for a bad option\n"
+    "or output name; 128 + the signal's number (130 for Ctrl-C) when a signal ended it.\n";
+
+[[noreturn]] void badOption(const std::string &message) {
+    std::fprintf(stderr, "plovdemo-capture: %s (see --help)\n", message.c_str());
+    std::exit(2);
+}
+
+// Digits only, with a minus sign where the range has negative numbers: no
+// space, no plus sign, nothing after.
+bool parseInt(const std::string &text, int64_t low, int64_t high, int64_t *out) {
+    const size_t digits = text.find_first_not_of("0123456789", low < 0 && !text.empty() && text[0] == '-' ? 1 : 0);
+    if (text.empty() || digits != std::string::npos || text == "-") return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    *out = value;
+    return true;
+}
+
+int32_t intOption(const std::string &option, const std::string &text, int64_t low, int64_t high) {
+    int64_t value = 0;
+    if (!parseInt(text, low, high, &value)) badOption("bad number '" + text + "' for " + option);
+    return static_cast<int32_t>(value);
+}
+
+std::vector<std::string> split(const std::string &text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// Virtual seconds as whole milliseconds, at most about 46 days.
+// Digits with at most one point among them: no sign, space or exponent.
+int64_t parseSeconds(const std::string &option, const std::string &text) {
+    const size_t point = text.find('.');
+    const bool plain = text.find_first_not_of("0123456789.") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos &&
+                       (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+    errno = 0;
+    char *end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (!plain || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
+        badOption("bad number '" + text + "' for " + option);
+    return static_cast<int64_t>(seconds * 1000.0 + 0.5);
+}
+
+// Virtual-key code of a script key: what the window would deliver for it.
+bool keyCode(const std::string &name, uint32_t *code) {
+    if (name.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        if (c >= 'a' && c <= 'z') { *code = c - 'a' + 'A'; return true; }
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) { *code = c; return true; }
+        if (c == ' ') { *code = HOST_KEY_SPACE; return true; }
+        return false;
+    }
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (upper == "ESC" || upper == "ESCAPE") { *code = HOST_KEY_ESCAPE; return true; }
+    if (upper == "SPACE") { *code = HOST_KEY_SPACE; return true; }
+    if (upper.size() >= 2 && upper[0] == 'F') {
+        int64_t n = 0;
+        if (parseInt(upper.substr(1), 1, 12, &n)) { *code = HOST_KEY_OTHER + static_cast<uint32_t>(n - 1); return true; }
+    }
+    return false;
+}
+
+void parseKeys(CAPOPT *o, const std::string &list) {
+    for (const std::string &entry : split(list, ',')) {
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos) badOption("key entry '" + entry + "' is not FRAME:KEY or @SECONDS:KEY");
+        uint32_t code = 0;
+        if (!keyCode(entry.substr(colon + 1), &code)) badOption("unknown key '" + entry.substr(colon + 1) + "'");
+        if (entry[0] == '@') o->timedKeys.push_back({parseSeconds("--keys", entry.substr(1, colon - 1)), code});
+        else o->frameKeys.push_back({intOption("--keys", entry.substr(0, colon), 0, INT32_MAX), code});
+    }
+}
+
+void parsePointer(CAPOPT *o, const std::string &list) {
+    for (const std::string &entry : split(list, ',')) {
+        const std::vector<std::string> parts = split(entry, ':');
+        if (parts.size() != 3) badOption("pointer entry '" + entry + "' is not FRAME:X:Y");
+        o->pointer.push_back({intOption("--pointer", parts[0], 0, INT32_MAX),
+                              intOption("--pointer", parts[1], INT32_MIN, INT32_MAX),
+                              intOption("--pointer", parts[2], INT32_MIN, INT32_MAX)});
+    }
+}
+
+// What each option does with its value ("" for an option without one).
+struct Parsing {
+    CAPOPT *o;
+    bool framesGiven, fpsGiven, pngChoiceGiven;
+};
+
+// An output's name: never empty.
+std::string pathOption(const char *option, const std::string &value) {
+    if (value.empty()) badOption(std::string("empty name for ") + option);
+    return value;
+}
+typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
+
+struct Option {
+    const char *name;  // without the leading "--"
+    bool valued;
+    TAKE take;
+};
+
+// Every option, one row each: a new option is a row and its handler.
+const Option kOptions[] = {
+    {"frames", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->frameLimit = intOption(n, v, 1, INT32_MAX);
+         p->framesGiven = true;
+     }},
+    {"seconds", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.millisLimit = parseSeconds(n, v);
+         p->o->ask.secondsGiven = true;
+     }},
+    {"keys", true, [](Parsing *p, const char *, const std::string &v) { parseKeys(p->o, v); }},
+    {"pointer", true, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
+    {"close", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->closes.push_back(intOption(n, v, 0, INT32_MAX));
+     }},
+    {"png-dir", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
+    {"every", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.every = intOption(n, v, 1, INT32_MAX);
+         p->pngChoiceGiven = true;
+     }},
+    {"frame-list", true, [](Parsing *p, const char *n, const std::string &v) {
+         for (const std::string &frame : split(v, ',')) p->o->ask.frameList.insert(intOption(n, frame, 1, INT32_MAX));
+         p->pngChoiceGiven = true;
+     }},
+    {"wav", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.wavPath = pathOption(n, v); }},
+    {"frame-hashes", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.hashPath = pathOption(n, v);
+     }},
+    {"video", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.videoPath = pathOption(n, v); }},
+    {"fps", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.fps = intOption(n, v, 1, kMaxFps);
+         p->fpsGiven = true;
+     }},
+    {"scale", true, [](Parsing *p, const char *n, const std::string &v) {
+         p->o->ask.scale = intOption(n, v, 1, kMaxScale);
+     }},
+    {"quiet", false, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
+    {"version", false, [](Parsing *, const char *, const std::string &) {
+         std::puts("plovdemo-capture " PLOVDEMO_VERSION);
+         std::exit(0);
+     }},
+    {"help", false, [](Parsing *, const char *, const std::string &) {
+         std::fputs(kHelp, stdout);
+         std::exit(0);
+     }},
+};
+constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
+constexpr int kFirstCode = 256;  // getopt_long's code for row i is kFirstCode + i
+
+}  // namespace
+
+void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
+    *o = CAPOPT{};
+    RECOUT_ASK &ask = o->ask;
+    ask.every = 1;
+    ask.fps = 30;
+    o->frameLimit = 300;
+    Parsing parsing{o, false, false, false};
+    struct option longs[kCount + 1] = {};
+    for (int i = 0; i < kCount; ++i)
+        longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
+    // "+": options end at the first word that is none, which is then refused;
+    // ":": a missing value comes back as ':' rather than a message of getopt's own.
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int at = optind;
+        const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
+        if (code == -1) break;
+        const int row = code - kFirstCode;
+        const std::string word = at < argc ? argv[at] : "";
+        if (code == 'h') {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        }
+        if (code == ':' && optopt >= kFirstCode) badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
+        else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
+        else {
+            // Only whole names: getopt_long would take "--fr" for "--frames".
+            const std::string name = std::string("--") + kOptions[row].name;
+            if (word.compare(0, word.find('='), name) != 0) badOption("unknown option '" + word + "'");
+            kOptions[row].take(&parsing, name.c_str(), optarg ? optarg : "");
+        }
+    }
+    if (optind < argc) badOption(std::string("unknown option '") + argv[optind] + "'");
+    const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
+    if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
+    if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");
+    if (ask.pngDir.empty() && parsing.pngChoiceGiven) badOption("--every and --frame-list go with --png-dir");
+#ifdef PLOVDEMO_VIDEO
+    if (!ask.videoPath.empty()) {
+        const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+        if (!kind)
+            badOption("cannot tell the kind of video from '" + ask.videoPath + "': name it " + VIDKIND_names());
+        char why[160] = "";
+        if (!VIDKIND_available(kind, why, sizeof why)) badOption("cannot write " + ask.videoPath + ": " + why);
+        // A video holds at least one frame: an empty one would not open.
+        if (ask.secondsGiven && ask.millisLimit == 0) badOption("--seconds 0 leaves the video without a frame");
+    }
+    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+    const std::string refused = RECPATH_check(ask, !kind || kind->streams);
+#else
+    const std::string refused = RECPATH_check(ask, false);
+#ifdef _WIN32
+    if (!ask.videoPath.empty()) badOption("--video needs the Linux build: FFmpeg's libraries are not built for Windows");
+#else
+    if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
+#endif
+#endif
+    if (!refused.empty()) badOption(refused);
+    // A --seconds run is known to be too long for a WAV before it starts.
+    if (!ask.wavPath.empty() && ask.secondsGiven &&
+        (ask.millisLimit + 1000) * HOST_soundRate / 1000 * 2 > WAVREC_maxDataBytes)
+        badOption("--seconds too long for a WAV file (at most about 13.5 hours)");
+}

@@ -1,0 +1,91 @@
+// recout.cpp -- the table of the recorder's outputs and the loops over it.
+#include "recorder/recout.h"
+
+#include <algorithm>
+
+#include "recorder/hashrec.h"
+#include "recorder/pngrec.h"
+#include "recorder/wavrec.h"
+#ifdef PLOVDEMO_VIDEO
+#include "recorder/vidout.h"
+#endif
+
+namespace {
+
+// Every output the recorder knows; a run opens those its command line asks for.
+const RECOUT *const kOutputs[] = {
+    &HASHREC_output,
+    &WAVREC_output,
+    &PNGREC_output,
+#ifdef PLOVDEMO_VIDEO
+    &VIDOUT_output,
+#endif
+};
+static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
+
+}  // namespace
+
+bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
+    *set = RECOUT_SET{};
+    for (const RECOUT *kind : kOutputs) {
+        if (!kind->wanted(ask)) continue;
+        char line[320] = "";
+        void *out = kind->open(ask, line, sizeof line);
+        if (!out) {
+            *why = line;
+            RECOUT_fail(set);
+            return false;
+        }
+        set->kinds[set->count] = kind;
+        set->outputs[set->count] = out;
+        ++set->count;
+        set->takesSamples = set->takesSamples || kind->samples;
+    }
+    return true;
+}
+
+bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why) {
+    for (int32_t i = 0; i < set->count; ++i) {
+        const RECOUT *kind = set->kinds[i];
+        if (kind->frame && set->outputs[i] && !kind->frame(set->outputs[i], frame, millis, bits)) {
+            *why = kind->error(set->outputs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+    for (int32_t i = 0; i < set->count; ++i) {
+        const RECOUT *kind = set->kinds[i];
+        if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count)) {
+            *why = kind->error(set->outputs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis) {
+    int64_t sample = atMillis;
+    for (int32_t i = 0; i < set->count; ++i)
+        if (set->kinds[i]->cutSample && set->outputs[i])
+            sample = std::max(sample, set->kinds[i]->cutSample(set->outputs[i], millis));
+    return sample;
+}
+
+bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why) {
+    for (int32_t i = 0; i < set->count; ++i) {
+        const RECOUT *kind = set->kinds[i];
+        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut)) {
+            *why = kind->error(set->outputs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void RECOUT_fail(RECOUT_SET *set) {
+    for (int32_t i = 0; i < set->count; ++i)
+        if (set->outputs[i]) set->kinds[i]->fail(&set->outputs[i]);
+}

@@ -1,0 +1,74 @@
+// recout.h -- the recorder's outputs behind one interface. Each kind of
+// output (frame hashes, WAV, PNG frames, video) is one row: whether the
+// command line asked for it, open, take a frame, take samples, finish, fail.
+// The program opens the outputs asked for and hands every present and every
+// block of the sound timeline to each in turn. A new output is a row of
+// recout.cpp and a file of its own.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+// What the command line asked for, as the outputs read it.
+struct RECOUT_ASK {
+    int32_t  width, height;      // the presented bitmap, pixels
+    int32_t  sampleRate;         // of the show's 16-bit mono sound
+    bool     secondsGiven;       // the run ends by time (millisLimit), not by presents
+    int64_t  millisLimit;
+    std::string hashPath;        // "" when not asked for
+    std::string wavPath;
+    std::string pngDir;
+    int32_t  every;              // with pngDir: every K-th frame, unless frameList names frames
+    std::set<int32_t> frameList;
+    std::string videoPath;
+    int32_t  fps;                // video frames per virtual second
+    int32_t  scale;              // 0: the video kind's default
+};
+
+struct RECOUT {
+    const char *name;  // what it writes, for a message
+    bool  (*wanted)(const RECOUT_ASK &ask);
+    // Creates the output; null with one line in `why` when it cannot.
+    void *(*open)(const RECOUT_ASK &ask, char *why, int32_t whySize);
+    // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
+    // time `millis`; null when the output takes no frames.
+    bool  (*frame)(void *out, int32_t frame, int64_t millis, const uint8_t *bits);
+    // The next block of the sound timeline; null when it takes no sound.
+    bool  (*samples)(void *out, const int16_t *samples, int32_t count);
+    // The run ended at `millis`: writes the rest, puts the file under its
+    // name and frees the output (*out becomes null); on false it stays for
+    // error and fail. `cut`: the run was stopped short (a signal) and ends
+    // there as a --seconds run would.
+    bool  (*finish)(void **out, int64_t millis, bool cut);
+    // With `cut`, the sample up to which the sound timeline must run first;
+    // null when the output needs no more than the sample at `millis`.
+    int64_t (*cutSample)(const void *out, int64_t millis);
+    // The one line that says what failed.
+    std::string (*error)(const void *out);
+    // Removes what the output wrote and frees it; *out becomes null.
+    void  (*fail)(void **out);
+};
+
+constexpr int32_t RECOUT_max = 8;
+
+// The outputs of one run, in the order of the table.
+struct RECOUT_SET {
+    const RECOUT *kinds[RECOUT_max];
+    void   *outputs[RECOUT_max];
+    int32_t count;
+    bool    takesSamples;  // one of them takes the sound timeline
+};
+
+// Opens every output the command line asked for; false with the first
+// failure's line in `why` (the ones opened are closed again).
+bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);
+// Hands a frame or samples to each; false with the first failure's line.
+bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why);
+bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why);
+// Finishes each, in order; false with the first failure's line.
+bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why);
+// The sample up to which the sound must run before a cut at `millis`
+// (`atMillis`: the sample at that time).
+int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis);
+// Removes what each output not yet finished wrote, and frees it.
+void RECOUT_fail(RECOUT_SET *set);

@@ -1,0 +1,115 @@
+// vidkind.cpp -- the table of video kinds and the look-ups over it.
+#include "recorder/vidkind.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr VIDKIND_OPTION kNone[] = {{nullptr, nullptr}};
+
+// H.264 to share. With four frame threads x264 gives its look-ahead one
+// thread, which then bounds the speed at this size; three keep up. A
+// look-ahead of 4 frames and 2 B-frames (instead of 10 and 3) keep 30 MB
+// fewer 1024x1024 pictures in memory for the same file size here, so that an
+// hour's recording, index included, stays under 200 MB.
+constexpr VIDKIND_OPTION kMp4Video[] = {
+    {"preset", "veryfast"},
+    {"crf", "18"},
+    {"profile", "high"},
+    {"x264-params", "lookahead-threads=3:rc-lookahead=4:bframes=2"},
+    {nullptr, nullptr},
+};
+// The default "twoloop" search of the AAC encoder costs about half the main
+// thread's time; at 192 kbit/s the fast coder sounds the same.
+constexpr VIDKIND_OPTION kMp4Audio[] = {{"b", "192000"}, {"aac_coder", "fast"}, {nullptr, nullptr}};
+constexpr VIDKIND_OPTION kMp4Mux[] = {{"movflags", "+faststart"}, {nullptr, nullptr}};
+
+// VP9 at constant quality; no look-ahead queue ("lag-in-frames" 0) keeps a
+// third less memory.
+constexpr VIDKIND_OPTION kWebmVideo[] = {
+    {"b", "0"},
+    {"crf", "24"},
+    {"deadline", "realtime"},
+    {"cpu-used", "8"},
+    {"row-mt", "1"},
+    {"lag-in-frames", "0"},
+    {nullptr, nullptr},
+};
+constexpr VIDKIND_OPTION kWebmAudio[] = {{"b", "128000"}, {nullptr, nullptr}};
+
+// FFV1 in checksummed slices, which a decoder may take on threads of its own.
+constexpr VIDKIND_OPTION kMkvVideo[] = {{"slices", "4"}, {"slicecrc", "1"}, {nullptr, nullptr}};
+
+}  // namespace
+
+const VIDKIND VIDKIND_kinds[] = {
+    {"mp4", "mp4", "libx264", "aac", 4, false, AV_SAMPLE_FMT_FLTP, 0, true, false, kMp4Video, kMp4Audio, kMp4Mux},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, false, AV_SAMPLE_FMT_S16, 48000, false, true, kWebmVideo, kWebmAudio, kNone},
+    {"mkv", "matroska", "ffv1", "flac", 1, true, AV_SAMPLE_FMT_S16, 0, false, true, kMkvVideo, kNone, kNone},
+};
+const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
+
+const VIDKIND *VIDKIND_find(const char *path) {
+    if (!path) return nullptr;
+    if (std::strcmp(path, "-") == 0) path = "-.mkv";
+    const char *dot = std::strrchr(path, '.');
+    const char *slash = std::strrchr(path, '/');
+    const char *name = slash ? slash + 1 : path;
+    if (!dot || dot <= name) return nullptr;  // no extension, or only a hidden file's name
+    std::string extension;
+    for (const char *p = dot + 1; *p; ++p) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    for (int32_t i = 0; i < VIDKIND_count; ++i)
+        if (extension == VIDKIND_kinds[i].ext) return &VIDKIND_kinds[i];
+    return nullptr;
+}
+
+const char *VIDKIND_names() {
+    static const std::string names = [] {
+        std::string text;
+        for (int32_t i = 0; i < VIDKIND_count; ++i) {
+            if (i > 0) text += i + 1 < VIDKIND_count ? ", " : " or ";
+            text += std::string(".") + VIDKIND_kinds[i].ext;
+        }
+        return text;
+    }();
+    return names.c_str();
+}
+
+bool VIDKIND_available(const VIDKIND *kind, char *why, int32_t whySize) {
+    const size_t size = why && whySize > 0 ? static_cast<size_t>(whySize) : 0;
+    if (!kind) {
+        if (size) std::snprintf(why, size, "unknown kind of video file");
+        return false;
+    }
+    for (const char *name : {kind->video, kind->audio}) {
+        if (!avcodec_find_encoder_by_name(name)) {
+            if (size) std::snprintf(why, size, "the installed FFmpeg libraries have no %s encoder", name);
+            return false;
+        }
+    }
+    if (!av_guess_format(kind->muxer, nullptr, nullptr)) {
+        if (size) std::snprintf(why, size, "the installed FFmpeg libraries cannot write %s", kind->muxer);
+        return false;
+    }
+    return true;
+}
+
+bool VIDKIND_apply(AVCodecContext *codec, const VIDKIND_OPTION *options, char *why, int32_t whySize) {
+    for (const VIDKIND_OPTION *o = options; o && o->key; ++o) {
+        if (av_opt_set(codec, o->key, o->value, AV_OPT_SEARCH_CHILDREN) < 0) {
+            if (why && whySize > 0)
+                std::snprintf(why, static_cast<size_t>(whySize), "the encoder refused %s=%s", o->key, o->value);
+            return false;
+        }
+    }
+    return true;
+}

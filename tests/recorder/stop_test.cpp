@@ -1,0 +1,172 @@
+// A recording stopped by a signal keeps what it recorded: every output under
+// its final name, whole, up to the frame the one line names; a second signal
+// ends it at once and leaves no temporary. Paths are checked before the run:
+// odd names, folders, one file for two outputs, devices, FIFOs and standard
+// output.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/recorder/record.h"
+#include "tests/support/wav.h"
+
+namespace {
+
+struct Stopped {
+    int32_t frame = 0;
+    int64_t millis = 0;
+};
+
+// The frame and virtual time the recorder's line names, or zeros.
+Stopped parseLine(const std::string &errors, const char *signal) {
+    Stopped s;
+    long long seconds = 0, millis = 0;
+    const std::string format = std::string("plovdemo-capture: stopped by ") + signal + " at frame %d, %lld.%lld s virtual";
+    if (std::sscanf(errors.c_str(), format.c_str(), &s.frame, &seconds, &millis) == 3) s.millis = seconds * 1000 + millis;
+    return s;
+}
+
+// Names in a folder that end in ".part".
+int32_t partsIn(const std::string &folder) {
+    int32_t parts = 0;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        parts += name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
+    }
+    closedir(dir);
+    return parts;
+}
+
+// WAV, PNG frames and hashes stopped part-way by SIGINT, SIGTERM and SIGHUP:
+// the status says which, the line says where, and each file holds the run up
+// to that present.
+TEST(Stop, SignalKeepsTheWavFramesAndHashesRecordedSoFar) {
+    struct Case { int signal; const char *name; int32_t status; };
+    const Case kCases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 129}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = RECORD_tempName("stopped");
+        mkdir(dir.c_str(), 0777);
+        std::string errors;
+        const int32_t status = RECORD_captureStopped("--seconds 3600 --wav " + dir + "/s.wav --frame-hashes " + dir +
+                                                     "/h.txt --png-dir " + dir + "/png --every 50",
+                                                     dir + "/png/frame-000100.png", c.signal, 200, -1, &errors);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(RECORD_lines(errors), 1) << errors;
+        const Stopped at = parseLine(errors, c.name);
+        ASSERT_GE(at.frame, 100) << errors;
+        const WavFile wav = readWav(dir + "/s.wav");
+        EXPECT_TRUE(wav.valid);
+        EXPECT_EQ(static_cast<int64_t>(wav.samples.size()), RECORD_samplesAt(at.millis));  // the header is true
+        const std::string hashes = RECORD_readAll(dir + "/h.txt");
+        EXPECT_EQ(RECORD_lines(hashes), at.frame + 1);  // a line per frame, then the sound's
+        EXPECT_NE(hashes.find("\nsound " + std::to_string(wav.samples.size()) + " "), std::string::npos);
+        char last[40];
+        std::snprintf(last, sizeof last, "/png/frame-%06d.png", static_cast<int>(at.frame / 50 * 50));
+        EXPECT_TRUE(RECORD_exists(dir + last));
+        EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
+        RECORD_removeFolder(dir);
+    }
+}
+
+// Two signals close together: the run ends at once (or had just ended), with
+// one line, and no temporary stays.
+TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
+    const std::string dir = RECORD_tempName("twice");
+    mkdir(dir.c_str(), 0777);
+    std::string errors;
+    const int32_t status = RECORD_captureStopped("--seconds 3600 --wav " + dir + "/s.wav --png-dir " + dir + "/png",
+                                                 dir + "/png/frame-000100.png", SIGTERM, 100, 0, &errors);
+    EXPECT_EQ(status, 143);
+    EXPECT_EQ(RECORD_lines(errors), 1) << errors;
+    EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
+    RECORD_removeFolder(dir);
+}
+
+// Each odd path: its status, one line on standard error when refused, and
+// what is on disk afterwards. Names are relative to a folder of the test's own.
+TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
+    const std::string dir = RECORD_tempName("paths");
+    mkdir(dir.c_str(), 0777);
+    mkdir((dir + "/folder.wav").c_str(), 0777);
+    // A device of the test's own, as /dev/null is; making one needs root.
+    const bool device = mknod((dir + "/null.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        std::string options;
+        int32_t status;
+        std::string exists;   // "" or a name there afterwards
+        std::string missing;  // "" or a name not there afterwards
+    };
+    const std::vector<Case> kCases = {
+        {"--frames 20 --wav same.txt --frame-hashes same.txt", 2, "", "same.txt"},
+        {"--frames 20 --wav same.txt --frame-hashes ./same.txt", 2, "", "same.txt"},  // one file, two spellings
+        {"--frames 20 --png-dir same --wav same", 2, "", "same"},
+        {"--frames 20 --wav folder.wav", 2, "folder.wav", "folder.wav.part"},
+        {"--frames 20 --wav ''", 2, "", ""},
+        {"--frames 20 --video ''", 2, "", ""},
+        {"--frames 20 --png-dir ''", 2, "", ""},
+        {"--frames 20 --frame-hashes ''", 2, "", ""},
+        {"--seconds 0 --video empty.mkv", 2, "", "empty.mkv"},  // a video needs a frame
+        {"--frames 20 --wav /dev/null --frame-hashes /dev/null", 2, "", ""},
+        {"--frames 20 --wav /dev/null", 0, "", "/dev/null.part"},
+        {"--frames 20 --wav - --frame-hashes -", 2, "", ""},  // one standard output
+        {"--frames 20 --wav 12:30.wav", 0, "12:30.wav", "12:30.wav.part"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput(c.options, dir, &out, &errors), c.status);
+        EXPECT_EQ(RECORD_lines(errors), c.status == 0 ? 0 : 1) << errors;
+        EXPECT_TRUE(out.empty());  // "pipe:1.mkv" is a file, not standard output
+        if (!c.exists.empty()) {
+            EXPECT_TRUE(RECORD_exists(dir + "/" + c.exists));
+        }
+        if (!c.missing.empty()) {
+            EXPECT_FALSE(RECORD_exists(c.missing[0] == '/' ? c.missing : dir + "/" + c.missing));
+        }
+    }
+    EXPECT_TRUE(RECORD_isCharDevice("/dev/null"));
+
+    if (device) {
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput("--frames 20 --wav null.wav --frame-hashes h.txt", dir, &out, &errors), 0) << errors;
+        EXPECT_TRUE(RECORD_isCharDevice(dir + "/null.wav"));
+        EXPECT_FALSE(RECORD_exists(dir + "/null.wav.part"));
+    }
+
+    // A FIFO with a reader: the WAV streams through it, its header saying
+    // "as long as the data goes".
+    ASSERT_EQ(mkfifo((dir + "/pipe.wav").c_str(), 0666), 0);
+    std::string streamed;
+    std::thread reader([&] { streamed = RECORD_readAll(dir + "/pipe.wav"); });
+    std::string out, errors;
+    EXPECT_EQ(RECORD_captureOutput("--seconds 2 --wav pipe.wav", dir, &out, &errors), 0) << errors;
+    reader.join();
+    struct stat info{};
+    EXPECT_TRUE(stat((dir + "/pipe.wav").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    ASSERT_GT(streamed.size(), 44u + 2u * 44100u * 2u - 100u);
+    EXPECT_EQ(streamed.substr(0, 4), "RIFF");
+    EXPECT_FALSE(RECORD_exists(dir + "/pipe.wav.part"));
+
+    // "-" is standard output, written as it goes: hashes, and a WAV.
+    EXPECT_EQ(RECORD_captureOutput("--frames 20 --frame-hashes -", dir, &out, &errors), 0);
+    EXPECT_EQ(RECORD_lines(out), 21);
+    EXPECT_EQ(out.compare(0, 2, "1 "), 0);
+    EXPECT_EQ(RECORD_captureOutput("--seconds 1 --wav -", dir, &out, &errors), 0);
+    EXPECT_EQ(out.substr(0, 4), "RIFF");
+    EXPECT_GE(out.size(), 44u + 2u * 44100u);  // to the first present at or after 1 s
+    EXPECT_FALSE(RECORD_exists(dir + "/-"));
+    RECORD_removeFolder(dir);
+}
+
+}  // namespace
