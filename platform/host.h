@@ -71,10 +71,11 @@ bool HOST_clientRect(HOST_RECT *client);  // client area; left and top are alway
 // bottom edge. Called by WINPTR_read.
 void HOST_borderSize(int32_t *width, int32_t *height);
 
-// [backend] Removes at most one waiting message, never waits for one: a backend may
-// only idle a few milliseconds when it is called again with nothing presented
-// since (the show's pause loop), so that a paused show costs nothing. Called
-// by WINMAIN_pumpMessage, which the show calls once a frame.
+// [backend] Removes at most one waiting message, never waits for one, except
+// when it is called again with nothing presented since (the show's pause
+// loop): then a backend may wait for the next message, up to a tenth of a
+// second or so, so that a paused show costs nothing; a key must end that
+// wait at once. Called by WINMAIN_pumpMessage, which the show calls once a frame.
 bool HOST_peekMessage(HOST_MESSAGE *message);
 
 // The frame as the display hands it over: the screen itself. The backend

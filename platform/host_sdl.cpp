@@ -1,5 +1,5 @@
-// host_sdl.cpp -- the host on SDL2: one resizable window presented through a
-// software renderer with one streaming texture, key presses as the only input
+// host_sdl.cpp -- the host on SDL2: one fixed-size window whose framebuffer
+// (SDL's window surface) takes each frame, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
 // The window may show the picture scaled or fullscreen (desktop.h); the show
 // sees an unscaled model of it (see View).
@@ -12,6 +12,9 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOVDEMO_X11)
 #include <X11/extensions/XInput2.h>
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(PLOVDEMO_WAYLAND)
+#include <wayland-client-core.h>
 #endif
 
 #include <unistd.h>
@@ -33,9 +36,12 @@ struct Borders {
 struct Sdl {
     bool          video = false;
     SDL_Window   *window = nullptr;
-    SDL_Renderer *renderer = nullptr;
-    SDL_Texture  *texture = nullptr;
-    int           textureWidth = 0, textureHeight = 0;  // the picture in the texture, one column narrower
+    // The last frame: taken straight into the window surface `shown` while
+    // that surface is the picture at its own size, else into `picture`,
+    // which is then scaled or placed into the window surface.
+    SDL_Surface  *picture = nullptr;  // 0x00RRGGBB, the frame's size; owned
+    SDL_Surface  *shown = nullptr;    // the window surface holding the last frame alone, or null
+    int           pictureW = 0, pictureH = 0;  // the last frame's size; 0 before the first
     Borders       placed;        // the frame the last move was computed with
     int32_t       cursorCount = 0;
     bool          presented = false;  // a present since the last peek for messages
@@ -63,7 +69,10 @@ struct Sdl {
 
 Sdl sdl;
 
-constexpr int32_t kIdleWaitMillis = 10;  // longest wait of a peek that follows a peek without a present
+// Longest wait of a peek that follows a peek without a present (the pause
+// loop): a key or any other event ends the wait at once, so it can be long,
+// and a paused show wakes four times a second instead of a hundred.
+constexpr int32_t kIdleWaitMillis = 250;
 
 [[noreturn]] void cannotShow(const char *cause) {
     std::fprintf(stderr, "plovdemo: cannot show the window: %s\n", cause);
@@ -79,6 +88,7 @@ int floorDiv(int64_t value, int64_t divisor) {
 }
 
 void notePointer(const SDL_SysWMmsg *message);
+void keepPicture();
 
 // Only what the show handles may enter the queue: pointer motion, key
 // releases, text input and the like would otherwise wait ahead of key presses
@@ -94,8 +104,12 @@ int keepEvent(void *, SDL_Event *event) {
         return 1;
     case SDL_WINDOWEVENT:
         switch (event->window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL has just let go of the window surface, which it frees when
+            // it is next asked for one: the last frame leaves it now.
+            keepPicture();
+            return 1;
+        case SDL_WINDOWEVENT_CLOSE:
         case SDL_WINDOWEVENT_EXPOSED:
             return 1;
         default:
@@ -230,14 +244,32 @@ void noteWindow() {}
 void coverScreen() {}
 #endif
 
+// SDL ends a Wayland show whose compositor went away as if it were closed;
+// it is not: say so and leave with status 1, as a lost X server does.
+void quitUnlessCompositorGone() {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(PLOVDEMO_WAYLAND)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl.window || !SDL_GetWindowWMInfo(sdl.window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+    if (wl_display_get_error(info.info.wl.display) == 0) return;
+    std::fputs("plovdemo: lost the display: the connection to the Wayland compositor broke\n", stderr);
+    if (sdl.device) SDL_PauseAudioDevice(sdl.device, 1);
+    std::fflush(stderr);
+    _exit(1);
+#endif
+}
+
 void initVideo() {
     if (sdl.video) return;
-    // The window-surface path would go through OpenGL on X11; a plain X
-    // server without GPU needs the shared-memory framebuffer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotShow(SDL_GetError());
     const char *driver = SDL_GetCurrentVideoDriver();
+    // SDL would make the X11 window surface a texture of an OpenGL renderer;
+    // a plain X server without GPU needs the shared-memory framebuffer, which
+    // SDL takes only when told. Elsewhere (Wayland) there is no framebuffer of
+    // the driver's own, and SDL makes the window surface a texture of the
+    // first accelerated renderer it has that works. SDL reads the hint when
+    // the first window surface is made.
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char *asked = std::getenv("SDL_VIDEODRIVER");
     bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
     if (invisible && !(asked && driver && std::strcmp(asked, driver) == 0))
@@ -257,8 +289,8 @@ Borders borders() {
     return b;
 }
 
-int32_t pictureWidth() { return sdl.textureWidth > 0 ? sdl.textureWidth : 256; }
-int32_t pictureHeight() { return sdl.textureHeight > 0 ? sdl.textureHeight : 256; }
+int32_t pictureWidth() { return sdl.pictureW > 0 ? sdl.pictureW : 256; }
+int32_t pictureHeight() { return sdl.pictureH > 0 ? sdl.pictureH : 256; }
 
 // Where the picture is, and the window as the show sees it. The show works
 // with an unscaled model: a client area of the picture's size, framed by the
@@ -286,12 +318,9 @@ View view() {
     SDL_GetWindowSize(sdl.window, &v.windowW, &v.windowH);
     v.windowW = std::max(v.windowW, 1);
     v.windowH = std::max(v.windowH, 1);
-    v.outputW = v.windowW;
-    v.outputH = v.windowH;
-    if (sdl.renderer && SDL_GetRendererOutputSize(sdl.renderer, &v.outputW, &v.outputH) != 0) {
-        v.outputW = v.windowW;
-        v.outputH = v.windowH;
-    }
+    SDL_GetWindowSizeInPixels(sdl.window, &v.outputW, &v.outputH);
+    v.outputW = std::max(v.outputW, 1);
+    v.outputH = std::max(v.outputH, 1);
     const int w = pictureWidth(), h = pictureHeight();
     if (sdl.fullscreen) {
         v.pictureScale = std::max(1, std::min(v.outputW / w, v.outputH / h));
@@ -304,9 +333,14 @@ View view() {
         return v;
     }
     // At the top-left corner, as the unscaled show draws it; a window of
-    // another size than scale x picture is a resize the show snaps back.
+    // another size than scale x picture is a resize the show snaps back. A
+    // window manager may keep a larger one (a maximised window, where the
+    // fixed size is not honoured): there the picture sits in the middle and
+    // the rest is cleared.
     v.pictureScale = std::max(1, sdl.scale * v.outputW / v.windowW);
     v.picture = {0, 0, w * v.pictureScale, h * v.pictureScale};
+    if (v.outputW > v.picture.w) v.picture.x = (v.outputW - v.picture.w) / 2;
+    if (v.outputH > v.picture.h) v.picture.y = (v.outputH - v.picture.h) / 2;
     v.modelW = std::max(v.windowW / sdl.scale, 1);
     v.modelH = std::max(v.windowH / sdl.scale, 1);
     v.modelX = v.windowX + (v.windowW - v.modelW) / 2;
@@ -315,18 +349,52 @@ View view() {
     return v;
 }
 
-// The picture sits in the streaming texture from its second column on (see
-// HOST_present).
+// The last frame, copied out of the window surface it lives in alone, so
+// that it outlives that surface (a resize, fullscreen, the pause).
+void keepPicture() {
+    SDL_Surface *from = sdl.shown;
+    sdl.shown = nullptr;
+    if (!from || !sdl.picture) return;
+    const size_t row = static_cast<size_t>(sdl.pictureW) * 4;
+    for (int y = 0; y < sdl.pictureH; ++y)
+        std::memcpy(static_cast<uint8_t *>(sdl.picture->pixels) + static_cast<size_t>(y) * sdl.picture->pitch,
+                    static_cast<const uint8_t *>(from->pixels) + static_cast<size_t>(y) * from->pitch, row);
+}
+
+// The window surface. SDL makes a new one after a size change and frees the
+// old one here, so the last frame is kept first when the size has changed.
+SDL_Surface *windowSurface() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(sdl.window, &w, &h);
+    if (sdl.shown && (sdl.shown->w != w || sdl.shown->h != h)) keepPicture();
+    return SDL_GetWindowSurface(sdl.window);
+}
+
+// Whether the window surface is the picture, pixel for pixel: then a frame
+// is taken straight into it.
+bool direct(const View &v, const SDL_Surface *surface) {
+    return surface && surface->format->format == SDL_PIXELFORMAT_RGB888 && v.picture.x == 0 && v.picture.y == 0 &&
+           v.picture.w == surface->w && v.picture.h == surface->h && v.pictureScale == 1;
+}
+
+// Puts the kept picture into the window surface, scaled and placed, and
+// shows it; nothing before the first frame.
 void redraw() {
-    if (!sdl.renderer || !sdl.texture) return;
-    const View v = view();
-    // A picture that covers the whole output overwrites every pixel of it;
-    // only a letterbox or a window larger than the picture needs the clear.
-    if (v.picture.x > 0 || v.picture.y > 0 || v.picture.w < v.outputW || v.picture.h < v.outputH)
-        SDL_RenderClear(sdl.renderer);
-    const SDL_Rect picture{1, 0, sdl.textureWidth, sdl.textureHeight};
-    SDL_RenderCopy(sdl.renderer, sdl.texture, &picture, &v.picture);
-    SDL_RenderPresent(sdl.renderer);
+    if (!sdl.window || !sdl.picture) return;
+    SDL_Surface *surface = windowSurface();
+    if (!surface) return;
+    if (sdl.shown != surface) {
+        keepPicture();
+        const View v = view();
+        // A picture that covers the whole output overwrites every pixel of
+        // it; only a letterbox or a window larger than the picture needs the clear.
+        if (v.picture.x > 0 || v.picture.y > 0 || v.picture.w < surface->w || v.picture.h < surface->h)
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_Rect to = v.picture;
+        SDL_BlitScaled(sdl.picture, nullptr, surface, &to);  // nearest: a scaled pixel is a sharp block
+        if (direct(v, surface)) sdl.shown = surface;
+    }
+    SDL_UpdateWindowSurface(sdl.window);
 }
 
 void setFullscreen(bool on) {
@@ -448,14 +516,14 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
         return true;
     }
     if (sdl.scale == DESKTOP_SCALE_AUTO) sdl.scale = autoScale();
+    // Not resizable: SDL gives the window fixed size hints, which follow each
+    // size the show sets, so a window manager offers no resize or maximise.
     sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale, std::max(height, 1) * sdl.scale,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) cannotShow(SDL_GetError());
     noteWindow();
     setIcon();
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl.renderer) cannotShow(SDL_GetError());
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    if (!SDL_GetWindowSurface(sdl.window)) cannotShow(SDL_GetError());
     sdl.placed = borders();
     return true;
 }
@@ -522,11 +590,13 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     // Called again with nothing presented in between, the caller is idle (the
     // show's pause loop): wait briefly for the next event instead of spinning.
     SDL_Event event;
+    if (!sdl.presented) keepPicture();  // no frame for a while: redraws take the kept one
     bool waited = !sdl.presented && SDL_WaitEventTimeout(&event, kIdleWaitMillis) == 1;
     sdl.presented = false;
     for (; waited || SDL_PollEvent(&event); waited = false) {
         switch (event.type) {
         case SDL_QUIT:  // window closed, or SIGINT
+            quitUnlessCompositorGone();
             *message = {HOST_MSG_DESTROY, 0};
             return true;
         case SDL_KEYDOWN:  // repeats of a held key included
@@ -566,30 +636,26 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
 }
 
 bool HOST_present(const HOST_FRAME *frame) {
-    if (!sdl.renderer || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    if (!sdl.window || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
     const int32_t width = frame->width, height = frame->height;
-    if (!sdl.texture || sdl.textureWidth != width || sdl.textureHeight != height) {
-        if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-        // One column wider than the picture, which starts in the second: SDL
-        // copies a texture to the window with stores that bypass the cache
-        // when both sit on 16-byte boundaries, and that copy alone would cost
-        // more than the conversion; from 4 bytes in, it is a plain row copy.
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width + 1,
-                                        height);
-        sdl.textureWidth = sdl.texture ? width : 0;
-        sdl.textureHeight = sdl.texture ? height : 0;
-        if (!sdl.texture) return false;
-        SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);  // a scaled pixel is a sharp block
+    if (!sdl.picture || sdl.pictureW != width || sdl.pictureH != height) {
+        keepPicture();  // into the old picture, which goes now
+        if (sdl.picture) SDL_FreeSurface(sdl.picture);
+        sdl.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        sdl.pictureW = sdl.picture ? width : 0;
+        sdl.pictureH = sdl.picture ? height : 0;
+        if (!sdl.picture) return false;
     }
-    void *locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(sdl.texture, nullptr, &locked, &pitch) != 0) return false;
-    // Straight into the texture, in its own form: no bitmap in between.
-    const bool taken = BITMAP_takeTexture(frame, reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(locked) + 4), pitch);
-    SDL_UnlockTexture(sdl.texture);
-    if (!taken) return false;
+    SDL_Surface *surface = windowSurface();
+    // Straight into the window's framebuffer when it is the picture at its
+    // own size: the frame's one copy. Else into the picture, then scaled.
+    const bool straight = surface && direct(view(), surface);
+    SDL_Surface *into = straight ? surface : sdl.picture;
+    if (!BITMAP_takeTexture(frame, static_cast<uint32_t *>(into->pixels), into->pitch)) return false;
+    sdl.shown = straight ? surface : nullptr;
     sdl.presented = true;
-    redraw();
+    if (straight) SDL_UpdateWindowSurface(sdl.window);
+    else redraw();
     return true;
 }
 

@@ -35,8 +35,10 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"PLOVDEMO";
-constexpr int32_t kIdleWaitMillis = 10;     // longest wait of a peek that follows a peek without a present
-constexpr DWORD   kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr int32_t kIdleWaitMillis = 100;    // longest wait of a peek that follows a peek without a present
+// A caption, a close and a minimise button, and no sizing border or maximise
+// button, as the SDL window has none: only the show sizes its window.
+constexpr DWORD   kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD   kWindowExStyle = 0;
 constexpr int     kIconResource = 1;        // the logo's icon in the program's resources (plovdemo.rc)
 constexpr int32_t kSoundBuffers = 4;        // waveOut buffers in flight
@@ -321,8 +323,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone would enter the menu and hold the keys
         break;
     case WM_WINDOWPOSCHANGED: {
-        // Someone else moved or sized the window (a user's drag): the model
-        // follows, and a new size is answered by centring the window again.
+        // Someone else moved or sized the window (a user's drag, another
+        // program): the model follows, and a new size is answered by
+        // centring the window again.
         // In fullscreen the picture follows the screen.
         const WINDOWPOS *pos = reinterpret_cast<const WINDOWPOS *>(lParam);
         if (win.placing || win.fullscreen || IsIconic(window) || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE))

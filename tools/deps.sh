@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), wayland, web, package,
 #        cross-aarch64, cross-s390x, windows
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -9,7 +9,7 @@ set -euo pipefail
 
 declare -A group
 # The windowed show and nothing else.
-group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libpng-dev"
+group[show]="build-essential cmake pkg-config libsdl2-dev libxi-dev libwayland-dev libpng-dev"
 # The headless recorder.
 group[capture]="build-essential cmake pkg-config libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"
@@ -19,7 +19,11 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
-  desktop-file-utils groff-base"
+  desktop-file-utils groff-base wmctrl"
+# The window on native Wayland: weston on its X11 backend, nested in Xvfb
+# (tests/e2e/wayland.sh), with Mesa's EGL for SDL's window framebuffer and
+# libdecor's plugin for the window's title bar, which weston leaves to it.
+group[wayland]="${group[test]} weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
 # The browser build and its test: Emscripten (with the acorn module its
 # scripts load), Chromium to open the page, the recorder it is compared with.
 group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium"

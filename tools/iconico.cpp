@@ -1,7 +1,8 @@
-// iconico.cpp -- writes the program's icon (demo/icon.h) as a Windows icon
+// iconico.cpp -- writes the program's icons (demo/icon.h) as a Windows icon
 // file, which the resource compiler puts into plovdemo.exe: Explorer shows it
 // for the program and the window takes it for its title bar and task button.
-// Three sizes of 32-bit pixels, each the logo's square averaged down.
+// The logo at its own size and the small icons of 48, 32 and 16 pixels, as
+// the Linux desktop gets them, in 32-bit pixels.
 //
 //   iconico OUT.ico
 #include <cstdint>
@@ -25,8 +26,8 @@ void put32(std::vector<uint8_t> *out, uint32_t v) {
 
 // One icon image: a bitmap header of twice the height (the colour rows, then
 // the transparency mask's, all opaque), rows bottom first, blue first.
-std::vector<uint8_t> image(const IMG *icon, int32_t side) {
-    const int32_t step = icon->width / side;
+std::vector<uint8_t> image(const IMG *icon) {
+    const int32_t side = icon->width;
     std::vector<uint8_t> out;
     put32(&out, 40);
     put32(&out, static_cast<uint32_t>(side));
@@ -34,21 +35,14 @@ std::vector<uint8_t> image(const IMG *icon, int32_t side) {
     put16(&out, 1);   // planes
     put16(&out, 32);  // bits per pixel
     for (int i = 0; i < 6; ++i) put32(&out, 0);  // no compression, sizes and colour counts left to the reader
-    for (int32_t y = side - 1; y >= 0; --y) {
+    for (int32_t y = side - 1; y >= 0; --y)
         for (int32_t x = 0; x < side; ++x) {
-            uint32_t sum[3] = {0, 0, 0};
-            for (int32_t dy = 0; dy < step; ++dy)
-                for (int32_t dx = 0; dx < step; ++dx) {
-                    const uint32_t p = icon->pixels[(y * step + dy) * icon->width + x * step + dx];
-                    sum[0] += p & 0xFF;
-                    sum[1] += (p >> 8) & 0xFF;
-                    sum[2] += (p >> 16) & 0xFF;
-                }
-            const uint32_t n = static_cast<uint32_t>(step * step);
-            for (uint32_t channel : sum) out.push_back(static_cast<uint8_t>((channel + n / 2) / n));
+            const uint32_t p = icon->pixels[y * side + x];
+            out.push_back(static_cast<uint8_t>(p));
+            out.push_back(static_cast<uint8_t>(p >> 8));
+            out.push_back(static_cast<uint8_t>(p >> 16));
             out.push_back(0xFF);
         }
-    }
     const int32_t maskRow = (side + 31) / 32 * 4;
     out.insert(out.end(), static_cast<size_t>(maskRow * side), 0);
     return out;
@@ -61,16 +55,22 @@ int main(int argc, char **argv) {
         std::fputs("usage: iconico OUT.ico\n", stderr);
         return 2;
     }
-    IMG *icon = ICON_new();
-    if (!icon || icon->width != icon->height || icon->width % 16 != 0 || icon->width > 256) {
-        std::fputs("iconico: the logo does not decode into a square icon of 16 to 256 pixels\n", stderr);
+    std::vector<IMG *> icons = {ICON_new(), ICON_newSmall(48), ICON_newSmall(32), ICON_newSmall(16)};
+    std::vector<std::vector<uint8_t>> images;
+    std::vector<int32_t> sides;
+    bool ok = true;
+    for (IMG *icon : icons) {
+        ok = ok && icon && icon->width == icon->height && icon->width <= 256;
+        if (ok) {
+            images.push_back(image(icon));
+            sides.push_back(icon->width);
+        }
         IMG_delete(&icon);
+    }
+    if (!ok) {
+        std::fputs("iconico: the logo or the font does not decode into square icons of at most 256 pixels\n", stderr);
         return 1;
     }
-    const int32_t sides[] = {icon->width, 32, 16};
-    std::vector<std::vector<uint8_t>> images;
-    for (int32_t side : sides) images.push_back(image(icon, side));
-    IMG_delete(&icon);
 
     std::vector<uint8_t> file;
     put16(&file, 0);  // reserved

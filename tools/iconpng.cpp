@@ -1,23 +1,25 @@
 // iconpng.cpp -- writes the program's icon (demo/icon.h) as a PNG file, the
-// picture the installed desktop entry names.
+// picture the installed desktop entry names: the logo, or with SIDE the small
+// icon of that many pixels square.
 //
-//   iconpng OUT.png
+//   iconpng OUT.png [SIDE]
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "demo/icon.h"
 #include "image/img.h"
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fputs("usage: iconpng OUT.png\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: iconpng OUT.png [SIDE]\n", stderr);
         return 2;
     }
-    IMG *icon = ICON_new();
+    IMG *icon = argc == 3 ? ICON_newSmall(std::atoi(argv[2])) : ICON_new();
     if (!icon) {
-        std::fputs("iconpng: the logo does not decode\n", stderr);
+        std::fputs("iconpng: no icon: the font or logo does not decode, or SIDE is not 8 to 128\n", stderr);
         return 1;
     }
     png_image image{};

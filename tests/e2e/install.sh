@@ -2,7 +2,7 @@
 # install.sh BUILD_DIR FILE... -- installs the build into a temporary prefix and
 # checks that exactly FILE... (paths under the prefix) are installed, that the
 # desktop entry starts an installed program and names the installed icon, that
-# the icon is a square PNG and that groff reads the manual pages without a warning.
+# each of its sizes is a square PNG and that groff reads the manual pages without a warning.
 set -uo pipefail
 build=$1
 shift
@@ -22,14 +22,16 @@ if [ -f "$entry" ]; then
     program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "$prefix/bin/$program" ] || fail "the desktop entry starts '$program', which is not installed"
     icon=$(sed -n 's/^Icon=//p' "$entry")
-    png=$(find "$prefix/share/icons" -name "$icon.png")
-    [ -n "$png" ] || fail "the desktop entry names the icon '$icon', which is not installed"
-    python3 - "$png" <<'PY' || fail "the icon is not a square PNG of the size its folder names"
+    mapfile -t pngs < <(find "$prefix/share/icons" -name "$icon.png")
+    [ ${#pngs[@]} -gt 0 ] || fail "the desktop entry names the icon '$icon', which is not installed"
+    python3 - "${pngs[@]}" <<'PY' || fail "an icon is not a square PNG of the size its folder names"
 import struct, sys, os
-data = open(sys.argv[1], "rb").read(24)
-w, h = struct.unpack(">II", data[16:24])
-folder = os.path.basename(os.path.dirname(os.path.dirname(sys.argv[1])))
-sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and w == h and folder == "%dx%d" % (w, h) else 1)
+for path in sys.argv[1:]:
+    data = open(path, "rb").read(24)
+    w, h = struct.unpack(">II", data[16:24])
+    folder = os.path.basename(os.path.dirname(os.path.dirname(path)))
+    if not (data[:8] == b"\x89PNG\r\n\x1a\n" and w == h and folder == "%dx%d" % (w, h)):
+        sys.exit(path)
 PY
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
 fi

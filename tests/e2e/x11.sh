@@ -32,7 +32,10 @@ missing() {
     echo "skipped: $1 is not installed"
     exit 77
 }
-for tool in Xvfb xwininfo xdotool xprop python3 $wm; do command -v "$tool" >/dev/null || missing "$tool"; done
+tools=(Xvfb xwininfo xdotool xprop python3)
+[ -n "$wm" ] && tools+=("$wm")
+[ "$check" = maximise ] && tools+=(wmctrl)
+for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 
 tmp=$(mktemp -d)
 out=$tmp/stdout
@@ -203,7 +206,10 @@ waitFullscreen() {
 
 # The show's picture on the screen, paused, against the recorder's frames of the
 # same run: at (X, Y), every pixel a SCALE x SCALE block [--black: black around].
-# The pointer is moved off the picture first, as the recorder's is.
+# The pointer is moved off the picture first, as the recorder's is. The
+# screenshot is the screen, or the rectangle "X Y W H" in grabArea, to which
+# X and Y are then relative.
+grabArea=""
 checkPicture() {
     [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
     "$recorder" --frames 3000 --frame-hashes "$tmp/hashes" || fail "the recorder failed"
@@ -211,7 +217,9 @@ checkPicture() {
     sleep 0.5
     xdotool key p
     sleep 0.5
-    python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
+    local area
+    read -r -a area <<<"${grabArea:-0 0 $screenW $screenH}"
+    python3 "$here/xclient.py" grab "${area[@]}" "$tmp/shot.ppm"
     python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
 }
 
@@ -349,6 +357,21 @@ togglefullscreen)
     checkPicture $(((screenW - 512) / 2)) $(((screenH - 512) / 2)) 2 --black
     xdotool key alt+Return
     waitCentred 256 256
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+maximise)
+    # Whatever the manager makes of a maximise (it may refuse the fixed-size
+    # window), the client area shows the exact picture in its middle, black
+    # around it, and nothing of an older picture.
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz || fail "wmctrl failed"
+    sleep 1
+    IFS='x+' read -r w h x y <<<"$(clientGeometry)"
+    grabArea="$x $y $w $h"
+    echo "client area after the maximise: $w x $h at ($x, $y)"
+    checkPicture $(((w - 256) / 2)) $(((h - 256) / 2)) 1 --black
+    [ "$(clientGeometry)" = "${w}x${h}+${x}+${y}" ] || fail "the client area changed to $(clientGeometry) during the check"
     xdotool key Escape
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"

@@ -1,5 +1,5 @@
 // The SDL host's driver of the contract test, on SDL's dummy video and audio
-// drivers: SDL's own event queue is the user, and the renderer's output is
+// drivers: SDL's own event queue is the user, and the window's framebuffer is
 // what the window shows.
 #include "platform/host.h"
 #include "tests/platform/contract.h"
@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -59,15 +60,18 @@ bool drag() {
 // The dummy driver keeps no screen position of the pointer.
 bool point(int32_t, int32_t) { return false; }
 
+// The window's framebuffer holds what it shows.
 bool shown(int32_t x, int32_t y, uint32_t *pixel) {
     SDL_Window *w = window();
-    SDL_Renderer *renderer = w ? SDL_GetRenderer(w) : nullptr;
-    if (!renderer) return false;
+    SDL_Surface *surface = w ? SDL_GetWindowSurface(w) : nullptr;
     const int s = scale();
-    const SDL_Rect at{x * s, y * s, 1, 1};
+    if (!surface || surface->format->BytesPerPixel != 4 || x * s >= surface->w || y * s >= surface->h) return false;
     Uint32 read = 0;
-    if (SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &read, 4) != 0) return false;
-    *pixel = read & 0xFFFFFFu;
+    std::memcpy(&read, static_cast<const uint8_t *>(surface->pixels) + static_cast<size_t>(y * s) * surface->pitch +
+                           static_cast<size_t>(x * s) * 4, 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(read, surface->format, &r, &g, &b);
+    *pixel = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
     return true;
 }
 

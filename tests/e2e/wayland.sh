@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# wayland.sh CHECK PROGRAM -- runs the show on native Wayland: weston on its
+# X11 backend, nested in its own Xvfb (which gives it a seat), and PROGRAM
+# with SDL_VIDEODRIVER=wayland and no DISPLAY, so no Xwayland can serve it.
+#   keys   the show starts, takes keys (pause, on, next part) and ends with
+#          status 0 on Escape, with nothing on standard error
+#   lost   the compositor dies under the show: one line, status 1
+# Keys reach the show the way a user's do: typed into weston's X11 window.
+# Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
+set -uo pipefail
+check=$1
+program=$2
+
+missing() {
+    if [ "${CI:-}" = true ]; then echo "FAIL: $1 is not installed"; exit 1; fi
+    echo "skipped: $1 is not installed"
+    exit 77
+}
+for tool in Xvfb weston xdotool xprop; do command -v "$tool" >/dev/null || missing "$tool"; done
+
+tmp=$(mktemp -d)
+chmod 700 "$tmp"  # the compositor's runtime folder
+out=$tmp/stdout
+err=$tmp/stderr
+xvfb=""
+compositor=""
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$compositor" ] && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    for f in "$out" "$err" "$tmp/weston.log"; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" | tail -n 20; done
+    exit 1
+}
+
+# Waits up to $1 seconds for the show to end; sets status.
+status=""
+waitExit() {
+    local tenths=$(($1 * 10))
+    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
+    kill -0 "$pid" 2>/dev/null && fail "still running after $1 s"
+    wait "$pid"
+    status=$?
+    pid=""
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+display=$(head -n 1 "$tmp/display")
+export DISPLAY=":$display"
+for _ in $(seq 100); do xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.1; done
+
+XDG_RUNTIME_DIR=$tmp weston --backend=x11-backend.so --socket=plovdemo-test --idle-time=0 \
+    --width=1024 --height=768 >"$tmp/weston.log" 2>&1 &
+compositor=$!
+for _ in $(seq 100); do [ -S "$tmp/plovdemo-test" ] && break; sleep 0.1; done
+[ -S "$tmp/plovdemo-test" ] || fail "weston did not start"
+
+env -u DISPLAY XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=plovdemo-test SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    "$program" >"$out" 2>"$err" &
+pid=$!
+sleep 3  # start-up, on the compositor's screen
+kill -0 "$pid" 2>/dev/null || fail "the show ended on Wayland"
+# weston's output window in the X server; a click in its middle, where the
+# centred show is, gives the show the keyboard.
+xdotool mousemove 512 384 click 1
+sleep 0.5
+
+case "$check" in
+keys)
+    xdotool key --delay 200 p p space
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
+    xdotool key Escape
+    waitExit 60
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    [ ! -s "$err" ] || fail "messages on standard error"
+    ;;
+lost)
+    kill -KILL "$compositor"
+    wait "$compositor" 2>/dev/null
+    compositor=""
+    waitExit 5
+    [ "$status" -eq 1 ] || fail "status $status after the compositor went, want 1"
+    [ "$(grep -c . "$err")" -eq 1 ] && grep -q '^plovdemo: lost the display: ' "$err" ||
+        fail "want one line \"plovdemo: lost the display: ...\" on standard error"
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: wayland $check"
