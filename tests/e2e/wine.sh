@@ -241,12 +241,15 @@ check_togglefullscreen() {
 }
 
 # The window's close button, as the X server's WM_DELETE_WINDOW: status 0.
+# Muted, the show opens no sound device and says nothing.
 check_close() {
     start --mute
     waitCentred 256 256
+    sleep 2
     python3 "$here/xclient.py" close "$window"
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after closing the window, want 0"
+    [ "$(errorLines)" -eq 0 ] || fail "--mute wrote to standard error"
 }
 
 # No sound device: one warning, the show runs on, and Escape still ends it.
