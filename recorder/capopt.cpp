@@ -11,7 +11,6 @@
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidkind.h"
 #endif
-#include "recorder/recpath.h"
 #include "recorder/wavrec.h"
 
 namespace {
@@ -171,7 +170,7 @@ void parsePointer(CAPOPT *o, const std::string &list) {
     }
 }
 
-// What each option does with its value ("" for an option without one).
+// The command line as it is read, and what was given of it.
 struct Parsing {
     CAPOPT *o;
     bool framesGiven, fpsGiven, pngChoiceGiven;
@@ -182,6 +181,8 @@ std::string pathOption(const char *option, const std::string &value) {
     if (value.empty()) badOption(std::string("empty name for ") + option);
     return value;
 }
+
+// What an option does with its value ("" for an option without one).
 typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
 
 struct Option {
@@ -265,7 +266,8 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
             std::fputs(kHelp, stdout);
             std::exit(0);
         }
-        if (code == ':' && optopt >= kFirstCode) badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
+        if (code == ':' && optopt >= kFirstCode && optopt < kFirstCode + kCount)
+            badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
         else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
         else {
             // Only whole names: getopt_long would take "--fr" for "--frames".
@@ -289,16 +291,12 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         // A video holds at least one frame: an empty one would not open.
         if (ask.secondsGiven && ask.millisLimit == 0) badOption("--seconds 0 leaves the video without a frame");
     }
-    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
-    const std::string refused = RECPATH_check(ask, !kind || kind->streams);
-#else
-    const std::string refused = RECPATH_check(ask, false);
-#ifdef _WIN32
+#elif defined(_WIN32)
     if (!ask.videoPath.empty()) badOption("--video needs the Linux build: FFmpeg's libraries are not built for Windows");
 #else
     if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
 #endif
-#endif
+    const std::string refused = RECOUT_check(ask);
     if (!refused.empty()) badOption(refused);
     // A --seconds run is known to be too long for a WAV before it starts.
     if (!ask.wavPath.empty() && ask.secondsGiven &&

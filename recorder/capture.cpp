@@ -3,9 +3,9 @@
 // and records what it shows and plays through the outputs of recout.h: PNG
 // frames, a WAV file, one video file with picture and sound, and hashes of
 // both. Every output is checked before the run, written as the run goes under
-// a temporary name, and renamed when whole, also on the show's own exits
-// (Escape, a closed window); the first write error ends the run with one line
-// and status 1. SIGINT, SIGTERM and SIGHUP end the run at the next present as
+// a temporary name (or in place: standard output, a device, a FIFO), and
+// renamed when whole, also on the show's own exits (Escape, a closed window);
+// the first write error ends the run with one line and status 1. SIGINT, SIGTERM and SIGHUP end the run at the next present as
 // the end of --seconds would, and a second one at once, without the
 // temporaries.
 #include <signal.h>

@@ -72,8 +72,6 @@ bool HASHREC_finish(HASHREC *hashes) {
 
 namespace {
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.hashPath.empty(); }
-
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     HASHREC *hashes = HASHREC_open(ask.hashPath.c_str(), why, whySize);
     if (hashes) hashes->frameBytes = static_cast<size_t>(ask.width) * ask.height * 3;
@@ -107,4 +105,5 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT HASHREC_output = {"frame hashes", wanted, open, frame, samples, finish, nullptr, error, fail};
+const RECOUT HASHREC_output = {"--frame-hashes", &RECOUT_ASK::hashPath, false, nullptr,
+                               open, frame, samples, finish, nullptr, error, fail};

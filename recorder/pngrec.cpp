@@ -191,8 +191,6 @@ const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : 
 
 namespace {
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.pngDir.empty(); }
-
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     PNGREC *png = PNGREC_new(ask.pngDir.c_str(), ask.width, ask.height, 0, why, whySize);
     if (png) {
@@ -226,4 +224,5 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT PNGREC_output = {"PNG frames", wanted, open, frame, nullptr, finish, nullptr, error, fail};
+const RECOUT PNGREC_output = {"--png-dir", &RECOUT_ASK::pngDir, true, nullptr,
+                              open, frame, nullptr, finish, nullptr, error, fail};

@@ -1,10 +1,13 @@
 // recout.cpp -- the table of the recorder's outputs and the loops over it.
 #include "recorder/recout.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "recorder/hashrec.h"
 #include "recorder/pngrec.h"
+#include "recorder/recpath.h"
 #include "recorder/wavrec.h"
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidout.h"
@@ -25,10 +28,30 @@ static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET ho
 
 }  // namespace
 
+std::string RECOUT_check(const RECOUT_ASK &ask) {
+    std::string keys[RECOUT_max];
+    int32_t count = 0;
+    for (const RECOUT *kind : kOutputs) {
+        const std::string &name = ask.*kind->target;
+        std::string &key = keys[count++];
+        if (name.empty()) continue;  // not asked for (the command line refuses an empty name)
+        struct stat info{};
+        if (!kind->folder && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return std::string(kind->option) + " " + name + " is a folder";
+        if (kind->inPlace && !kind->inPlace(ask) && RECPATH_of(name).where != RECPATH_FILE)
+            return std::string(kind->option) + " " + name + ": this kind of file must be a file, not written in place";
+        key = RECPATH_key(name);
+        for (int32_t j = 0; j + 1 < count; ++j)
+            if (keys[j] == key)
+                return std::string(kOutputs[j]->option) + " and " + kind->option + " name the same file " + name;
+    }
+    return "";
+}
+
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
     *set = RECOUT_SET{};
     for (const RECOUT *kind : kOutputs) {
-        if (!kind->wanted(ask)) continue;
+        if ((ask.*kind->target).empty()) continue;
         char line[320] = "";
         void *out = kind->open(ask, line, sizeof line);
         if (!out) {

@@ -1,7 +1,7 @@
 // recout.h -- the recorder's outputs behind one interface. Each kind of
-// output (frame hashes, WAV, PNG frames, video) is one row: whether the
-// command line asked for it, open, take a frame, take samples, finish, fail.
-// The program opens the outputs asked for and hands every present and every
+// output (frame hashes, WAV, PNG frames, video) is one row: the option that
+// names it, open, take a frame, take samples, finish, fail. The program checks
+// the names, opens the outputs asked for and hands every present and every
 // block of the sound timeline to each in turn. A new output is a row of
 // recout.cpp and a file of its own.
 #pragma once
@@ -26,8 +26,12 @@ struct RECOUT_ASK {
 };
 
 struct RECOUT {
-    const char *name;  // what it writes, for a message
-    bool  (*wanted)(const RECOUT_ASK &ask);
+    const char *option;                // the option that names it ("--wav")
+    std::string RECOUT_ASK::*target;   // the name given there, "" when not asked for
+    bool        folder;                // the name is a folder of files, not a file
+    // Whether standard output, a device or a FIFO can take it as it is
+    // asked; null: always.
+    bool  (*inPlace)(const RECOUT_ASK &ask);
     // Creates the output; null with one line in `why` when it cannot.
     void *(*open)(const RECOUT_ASK &ask, char *why, int32_t whySize);
     // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
@@ -59,6 +63,10 @@ struct RECOUT_SET {
     bool    takesSamples;  // one of them takes the sound timeline
 };
 
+// Why the outputs asked for cannot be written as named, in one line, or ""
+// when they can: a file output named by a folder, two outputs on one file,
+// or an output that cannot be written in place named by one of those.
+std::string RECOUT_check(const RECOUT_ASK &ask);
 // Opens every output the command line asked for; false with the first
 // failure's line in `why` (the ones opened are closed again).
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);

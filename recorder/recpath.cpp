@@ -2,6 +2,10 @@
 #include "recorder/recpath.h"
 
 #include <climits>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "recorder/recout.h"
 
 namespace {
 
@@ -25,10 +27,51 @@ struct Slot {
 };
 Slot slots[kSlots];
 
+#ifndef _WIN32
+// The folder part of a name ("." for none).
+std::string folderOf(const std::string &name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool inDevOrProc(const std::string &name) {
+    char real[PATH_MAX];
+    if (!realpath(folderOf(name).c_str(), real)) return false;
+    for (const char *top : {"/dev", "/proc"}) {
+        const size_t n = std::strlen(top);
+        if (std::strncmp(real, top, n) == 0 && (real[n] == '\0' || real[n] == '/')) return true;
+    }
+    return false;
+}
+
+// Whether the name, or a link on the way from it to its file, is in /dev or
+// /proc: /dev/stdout leads to /proc/self/fd/1 and from there to whatever
+// standard output is, even a regular file.
+bool throughDevOrProc(std::string name) {
+    for (int32_t hop = 0; hop < 40; ++hop) {
+        if (inDevOrProc(name)) return true;
+        struct stat info{};
+        char target[PATH_MAX];
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        const size_t slash = name.rfind('/');
+        name = target[0] == '/' || slash == std::string::npos ? std::string(target) : name.substr(0, slash + 1) + target;
+    }
+    return false;
+}
+#else
+// Windows has no /dev or /proc, and MinGW no symbolic links to follow.
+bool throughDevOrProc(const std::string &) { return false; }
+#endif
+
+}  // namespace
+
 #ifdef _WIN32
 // Windows' C library has no inode numbers (st_ino is 0) and no realpath, and
 // its names ignore case: the full path, lower-cased, is the key.
-std::string keyOf(const std::string &name) {
+std::string RECPATH_key(const std::string &name) {
     if (name == "-") return "-";
     char full[PATH_MAX];
     if (!_fullpath(full, name.c_str(), sizeof full)) return name;
@@ -36,30 +79,22 @@ std::string keyOf(const std::string &name) {
     for (char &c : key) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '/' ? '\\' : c;
     return key;
 }
-
-bool inProc(const std::string &) { return false; }
 #else
-// A link into /proc (as /dev/stdout is).
-bool inProc(const std::string &name) {
-    char real[PATH_MAX];
-    return realpath(name.c_str(), real) && std::strncmp(real, "/proc/", 6) == 0;
-}
-
 // One key per file whatever the spelling: the device and inode of what
-// exists, else the folder's real path and the name.
-std::string keyOf(const std::string &name) {
-    if (name == "-") return "-";
+// exists (of standard output for "-"), else the folder's real path and the
+// name.
+std::string RECPATH_key(const std::string &name) {
     struct stat info{};
-    if (stat(name.c_str(), &info) == 0) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    const bool found = name == "-" ? fstat(STDOUT_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    if (found) return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (name == "-") return "-";
     const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
     char real[PATH_MAX];
-    if (!realpath(folder.c_str(), real)) return name;
+    if (!realpath(folderOf(name).c_str(), real)) return name;
     return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 #endif
 
-}  // namespace
 
 RECPATH RECPATH_of(const std::string &name) {
     RECPATH path{name, "", RECPATH_FILE, -1};
@@ -67,11 +102,11 @@ RECPATH RECPATH_of(const std::string &name) {
         path.where = RECPATH_STDOUT;
         return path;
     }
-    // A device, a FIFO, or a link into /proc (as /dev/stdout is) is written
-    // where it is; renaming over it would replace it.
+    // A device, a FIFO, or a name in /dev or /proc (as /dev/stdout is) is
+    // written where it is; renaming over it would replace it.
     struct stat info{};
     const bool exists = stat(name.c_str(), &info) == 0;
-    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && inProc(name))) {
+    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name))) {
         path.where = RECPATH_IN_PLACE;
         return path;
     }
@@ -82,7 +117,17 @@ RECPATH RECPATH_of(const std::string &name) {
 const std::string &RECPATH_target(const RECPATH &path) { return path.where == RECPATH_FILE ? path.temp : path.name; }
 
 FILE *RECPATH_open(RECPATH *path, const char *mode) {
+#ifdef _WIN32
+    // Windows' standard output starts in text mode, which would turn every
+    // newline byte of a WAV or hash file into two.
+    if (path->where == RECPATH_STDOUT) {
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
+        return stdout;
+    }
+#else
     if (path->where == RECPATH_STDOUT) return stdout;
+#endif
     if (path->where == RECPATH_FILE) path->held = RECPATH_hold(path->temp.c_str());
     FILE *file = std::fopen(RECPATH_target(*path).c_str(), mode);
     if (!file && path->where == RECPATH_FILE) {
@@ -124,31 +169,6 @@ void RECPATH_discard(RECPATH *path) {
     std::remove(path->temp.c_str());
     RECPATH_release(path->held);
     path->held = -1;
-}
-
-std::string RECPATH_check(const RECOUT_ASK &ask, bool videoStreams) {
-    struct Named {
-        const char *option;
-        const std::string *name;
-    };
-    const Named outputs[] = {
-        {"--frame-hashes", &ask.hashPath}, {"--wav", &ask.wavPath}, {"--video", &ask.videoPath}, {"--png-dir", &ask.pngDir}};
-    std::string keys[4];
-    for (int32_t i = 0; i < 4; ++i) {
-        const Named &o = outputs[i];
-        const std::string &name = *o.name;
-        if (name.empty()) continue;  // not asked for (the command line refuses an empty name)
-        struct stat info{};
-        if (i < 3 && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            return std::string(o.option) + " " + name + " is a folder";
-        if (i == 2 && !videoStreams && RECPATH_of(name).where != RECPATH_FILE)
-            return "--video " + name + ": this kind of video is written to a file (its index goes at the front), not in place";
-        keys[i] = keyOf(name);
-        for (int32_t j = 0; j < i; ++j)
-            if (!keys[j].empty() && keys[j] == keys[i])
-                return std::string(outputs[j].option) + " and " + o.option + " name the same file " + name;
-    }
-    return "";
 }
 
 int32_t RECPATH_hold(const char *name) {

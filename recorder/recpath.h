@@ -35,11 +35,9 @@ bool    RECPATH_commit(RECPATH *path);   // renames NAME.part to NAME; false wit
 bool    RECPATH_rename(const char *from, const char *to);
 void    RECPATH_discard(RECPATH *path);  // removes NAME.part (a target in place stays)
 
-// Why the outputs asked for cannot be written as given, in one line, or ""
-// when they can: a folder, two outputs on one file, or a video kind that
-// cannot stream (videoStreams false) written in place.
-struct RECOUT_ASK;
-std::string RECPATH_check(const RECOUT_ASK &ask, bool videoStreams);
+// One key per file whatever the spelling ("x", "./x", a link to it, "-" and
+// /dev/stdout): two names with one key are one file.
+std::string RECPATH_key(const std::string &name);
 
 // The table of temporaries: any thread may hold a name while it writes the
 // file (a slot number, or -1 when the table is full) and let it go after the

@@ -39,7 +39,12 @@ bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
     return true;
 }
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.videoPath.empty(); }
+// Standard output, a device or a FIFO takes a kind that streams: an .mp4
+// moves its index to the front at the end.
+bool inPlace(const RECOUT_ASK &ask) {
+    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+    return !kind || kind->streams;
+}
 
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     VIDOUT *v = new (std::nothrow) VIDOUT{};
@@ -126,4 +131,5 @@ std::string error(const void *out) {
 
 }  // namespace
 
-const RECOUT VIDOUT_output = {"video", wanted, open, frame, samples, finish, cutSample, error, fail};
+const RECOUT VIDOUT_output = {"--video", &RECOUT_ASK::videoPath, false, inPlace,
+                              open, frame, samples, finish, cutSample, error, fail};

@@ -101,8 +101,6 @@ bool WAVREC_finish(WAVREC *wav) {
 
 namespace {
 
-bool wanted(const RECOUT_ASK &ask) { return !ask.wavPath.empty(); }
-
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     return WAVREC_open(ask.wavPath.c_str(), ask.sampleRate, why, whySize);
 }
@@ -132,4 +130,5 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT WAVREC_output = {"WAV", wanted, open, nullptr, samples, finish, nullptr, error, fail};
+const RECOUT WAVREC_output = {"--wav", &RECOUT_ASK::wavPath, false, nullptr,
+                              open, nullptr, samples, finish, nullptr, error, fail};

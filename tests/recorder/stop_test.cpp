@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "recorder/recpath.h"
 #include "tests/recorder/record.h"
 #include "tests/support/wav.h"
 
@@ -93,6 +94,39 @@ TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
     RECORD_removeFolder(dir);
 }
 
+// Where each kind of target is written, and the temporaries a second signal
+// removes: only those still held.
+TEST(Paths, TargetsAndHeldTemporaries) {
+    const std::string dir = RECORD_tempName("targets");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0666), 0);
+    struct Case { std::string name; int32_t where; };
+    const Case kCases[] = {
+        {"-", RECPATH_STDOUT},
+        {"/dev/null", RECPATH_IN_PLACE},
+        {"/dev/stdout", RECPATH_IN_PLACE},  // a link into /proc, whatever standard output is
+        {dir + "/fifo", RECPATH_IN_PLACE},
+        {dir + "/new.wav", RECPATH_FILE},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const RECPATH path = RECPATH_of(c.name);
+        EXPECT_EQ(path.where, c.where);
+        EXPECT_EQ(path.temp, c.where == RECPATH_FILE ? c.name + ".part" : "");
+    }
+    const std::string kept = dir + "/kept.part", removed = dir + "/removed.part";
+    for (const std::string &name : {kept, removed}) std::fclose(std::fopen(name.c_str(), "w"));
+    const int32_t a = RECPATH_hold(kept.c_str()), b = RECPATH_hold(removed.c_str());
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    RECPATH_release(a);
+    RECPATH_removeHeld();
+    RECPATH_release(b);
+    EXPECT_TRUE(RECORD_exists(kept));
+    EXPECT_FALSE(RECORD_exists(removed));
+    RECORD_removeFolder(dir);
+}
+
 // Each odd path: its status, one line on standard error when refused, and
 // what is on disk afterwards. Names are relative to a folder of the test's own.
 TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
@@ -120,6 +154,7 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
         {"--frames 20 --wav /dev/null --frame-hashes /dev/null", 2, "", ""},
         {"--frames 20 --wav /dev/null", 0, "", "/dev/null.part"},
         {"--frames 20 --wav - --frame-hashes -", 2, "", ""},  // one standard output
+        {"--frames 20 --wav - --frame-hashes /dev/stdout", 2, "", ""},
         {"--frames 20 --wav 12:30.wav", 0, "12:30.wav", "12:30.wav.part"},
     };
     for (const Case &c : kCases) {
@@ -157,6 +192,12 @@ TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
     ASSERT_GT(streamed.size(), 44u + 2u * 44100u * 2u - 100u);
     EXPECT_EQ(streamed.substr(0, 4), "RIFF");
     EXPECT_FALSE(RECORD_exists(dir + "/pipe.wav.part"));
+
+    // /dev/stdout where standard output is a regular file: written in place,
+    // never renamed over.
+    EXPECT_EQ(RECORD_captureOutput("--frames 20 --frame-hashes /dev/stdout", dir, &out, &errors), 0) << errors;
+    EXPECT_EQ(RECORD_lines(out), 21);
+    EXPECT_FALSE(RECORD_exists("/dev/stdout.part"));
 
     // "-" is standard output, written as it goes: hashes, and a WAV.
     EXPECT_EQ(RECORD_captureOutput("--frames 20 --frame-hashes -", dir, &out, &errors), 0);

@@ -20,6 +20,7 @@ extern "C" {
 #include <vector>
 
 #include "core/fnv.h"
+#include "recorder/vidkind.h"
 #include "tests/recorder/record.h"
 #include "tests/demo-show/showrun.h"
 #include "tests/support/wav.h"
@@ -338,6 +339,29 @@ TEST(Video, StoppedRecordingsKeepAPlayableFile) {
             EXPECT_EQ(static_cast<int64_t>(got.samples.size()), frames * 44100 / 30);
         }
     }
+}
+
+// The kind of video comes from the name's last extension, in either case;
+// standard output is the lossless kind, which streams.
+TEST(Video, KindFollowsTheExtension) {
+    struct Case { const char *name; const char *ext; };
+    const Case kCases[] = {
+        {"show.mp4", "mp4"}, {"SHOW.WebM", "webm"}, {"dir.mp4/take.mkv", "mkv"}, {"-", "mkv"},
+        {"show.mp4.avi", nullptr}, {"show", nullptr}, {"dir.mkv/show", nullptr},
+        {".mkv", nullptr},  // only a hidden file's name
+        {"", nullptr},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const VIDKIND *kind = VIDKIND_find(c.name);
+        ASSERT_EQ(kind != nullptr, c.ext != nullptr);
+        if (kind) {
+            EXPECT_STREQ(kind->ext, c.ext);
+        }
+    }
+    EXPECT_STREQ(VIDKIND_names(), ".mp4, .webm or .mkv");
+    EXPECT_TRUE(VIDKIND_find("-")->streams);
+    EXPECT_FALSE(VIDKIND_find("a.mp4")->streams);
 }
 
 // A video name is a file's name, whatever it holds; a device is written in
