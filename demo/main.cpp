@@ -4,7 +4,7 @@
 #include "demo/icon.h"
 #include "demo/plovdemo.h"
 #include "image/img.h"
-#include "platform/host_sdl.h"
+#include "platform/desktop.h"
 #include "platform/winmain.h"
 
 #include <getopt.h>
@@ -42,7 +42,7 @@ const char kHelp[] =
     "cannot show its window or loses the display; 2 for a bad option.\n";
 
 struct Parsed {
-    SDLHOST_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
@@ -51,10 +51,10 @@ struct Parsed {
 // "auto" or a whole number 1..8, nothing else.
 bool parseScale(const std::string &text, int32_t *scale) {
     if (text == "auto") {
-        *scale = SDLHOST_SCALE_AUTO;
+        *scale = DESKTOP_SCALE_AUTO;
         return true;
     }
-    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + SDLHOST_SCALE_MAX) return false;
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + DESKTOP_SCALE_MAX) return false;
     *scale = text[0] - '0';
     return true;
 }
@@ -155,7 +155,7 @@ int main(int argc, char **argv) {
         parsed.options.iconWidth = icon->width;
         parsed.options.iconHeight = icon->height;
     }
-    SDLHOST_configure(&parsed.options);  // copies the icon
+    DESKTOP_configure(&parsed.options);  // copies the icon
     IMG_delete(&icon);
     if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
     return WINMAIN_run(PLOVDEMO_main);

@@ -24,16 +24,34 @@ bool usable(const IMG *image) { return image && image->pixels; }
 // would have put them: a copy from one buffer into another that starts 4 to
 // 28 bytes after it modulo 4 KiB runs up to 14 times slower on some machines
 // (its loads wait on stores they only seem to hit). The block is zeroed and
-// freed with std::free like any other.
+// freed with freePixels.
 constexpr size_t kPageBytes = 4096;
 constexpr size_t kLineBytes = 64;
+
+// Windows' C library has no aligned_alloc, because its free cannot take an
+// aligned block: there the pair is _aligned_malloc and _aligned_free.
+void *alignedBlock(size_t alignment, size_t bytes) {
+#ifdef _WIN32
+    return _aligned_malloc(bytes, alignment);
+#else
+    return std::aligned_alloc(alignment, bytes);
+#endif
+}
+
+void freePixels(uint32_t *pixels) {
+#ifdef _WIN32
+    _aligned_free(pixels);
+#else
+    std::free(pixels);
+#endif
+}
 
 uint32_t *newPixels(size_t count) {
     if (count > (SIZE_MAX - kPageBytes) / sizeof(uint32_t)) return nullptr;
     const size_t bytes = count * sizeof(uint32_t);
     const size_t alignment = bytes >= kPageBytes ? kPageBytes : kLineBytes;
     const size_t rounded = (bytes + alignment - 1) / alignment * alignment;  // aligned_alloc takes whole multiples
-    void *block = std::aligned_alloc(alignment, rounded);
+    void *block = alignedBlock(alignment, rounded);
     if (block) std::memset(block, 0, rounded);
     return static_cast<uint32_t *>(block);
 }
@@ -138,7 +156,7 @@ void IMG_delete(IMG **image) {
         report();
         return;
     }
-    std::free((*image)->pixels);
+    freePixels((*image)->pixels);
     std::free(*image);
     *image = nullptr;
 }
@@ -148,7 +166,7 @@ bool IMG_setSize(IMG *image, int32_t width, int32_t height) {
         report();
         return false;
     }
-    std::free(image->pixels);
+    freePixels(image->pixels);
     image->pixels = nullptr;
     image->width = width;
     image->height = height;

@@ -1,11 +1,11 @@
 // host_sdl.cpp -- the host on SDL2: one fixed-size window whose framebuffer
 // (SDL's window surface) takes each frame, key presses as the only input
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
-// The window may show the picture scaled or fullscreen (host_sdl.h); the show
+// The window may show the picture scaled or fullscreen (desktop.h); the show
 // sees an unscaled model of it (see View).
 #include "platform/bitmap.h"
+#include "platform/desktop.h"
 #include "platform/host.h"
-#include "platform/host_sdl.h"
 #include "platform/wavdata.h"
 
 #include <SDL.h>
@@ -47,8 +47,8 @@ struct Sdl {
     bool          presented = false;  // a present since the last peek for messages
     bool          resized = false;    // a size message is due
 
-    // From SDLHOST_configure.
-    int32_t       scale = 1;     // window pixels per picture pixel; SDLHOST_SCALE_AUTO until the window exists
+    // From DESKTOP_configure.
+    int32_t       scale = 1;     // window pixels per picture pixel; DESKTOP_SCALE_AUTO until the window exists
     bool          startFullscreen = false;
     bool          fullscreen = false;
     std::vector<uint32_t> icon;
@@ -479,7 +479,7 @@ int32_t autoScale() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return 1;
     const int32_t fits = std::min(bounds.w, bounds.h) * 4 / 5 / 256;
-    return std::clamp(fits, int32_t{1}, SDLHOST_SCALE_MAX);
+    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
 }
 
 void setIcon() {
@@ -493,9 +493,9 @@ void setIcon() {
 
 }  // namespace
 
-bool SDLHOST_configure(const SDLHOST_OPTIONS *options) {
+bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     if (!options || sdl.window) return false;
-    const bool scaleOk = options->scale == SDLHOST_SCALE_AUTO || (options->scale >= 1 && options->scale <= SDLHOST_SCALE_MAX);
+    const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);
     const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
     if (!scaleOk || !iconOk) return false;
@@ -517,7 +517,7 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
         HOST_moveWindow(x, y, width, height);
         return true;
     }
-    if (sdl.scale == SDLHOST_SCALE_AUTO) sdl.scale = autoScale();
+    if (sdl.scale == DESKTOP_SCALE_AUTO) sdl.scale = autoScale();
     // Not resizable: SDL gives the window fixed size hints, which follow each
     // size the show sets, so a window manager offers no resize or maximise.
     sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale, std::max(height, 1) * sdl.scale,

@@ -331,6 +331,8 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         if (ask.fps > kind->maxFps)
             badOption("a ." + std::string(kind->ext) + " plays at most " + std::to_string(kind->maxFps) + " frames per second");
     }
+#elif defined(_WIN32)
+    if (!ask.videoPath.empty()) badOption("--video needs the Linux build: FFmpeg's libraries are not built for Windows");
 #else
     if (!ask.videoPath.empty()) badOption("this build has no video support (built without FFmpeg)");
 #endif

@@ -80,6 +80,14 @@ extern "C" void onStopSignal(int stop) {
     _exit(128 + stop);
 }
 
+#ifdef _WIN32
+// Windows' C library knows Ctrl-C and SIGTERM, and neither SIGHUP nor SIGPIPE.
+const char *signalName(int stop) { return stop == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+void catchStopSignals() {
+    for (int stop : {SIGINT, SIGTERM}) signal(stop, onStopSignal);
+}
+#else
 const char *signalName(int stop) { return stop == SIGINT ? "SIGINT" : stop == SIGTERM ? "SIGTERM" : "SIGHUP"; }
 
 void catchStopSignals() {
@@ -92,6 +100,7 @@ void catchStopSignals() {
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
 }
+#endif
 
 // Ends the run here when a stop signal came: the outputs are finished by
 // finishOutputs, which std::exit runs.

@@ -22,7 +22,9 @@ HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize) {
     if (!hashes) return nullptr;
     hashes->path = RECPATH_of(path);
     hashes->soundHash = FNV_start;
-    hashes->file = RECPATH_open(&hashes->path, "w");
+    // Binary, so that every build writes the same bytes: Windows' text mode
+    // would end each line with a carriage return.
+    hashes->file = RECPATH_open(&hashes->path, "wb");
     if (!hashes->file) {
         if (why && whySize > 0)
             std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s",

@@ -2,13 +2,13 @@
 #include "recorder/pngrec.h"
 
 #include "recorder/cores.h"
+#include "recorder/pngfile.h"
 #include "recorder/recpath.h"
 
-#include "platform/bitmap.h"
-
-#include <png.h>
 #include <sys/stat.h>
-#include <zlib.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <cerrno>
 #include <condition_variable>
@@ -23,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Measured on 120 s of the show: libpng's defaults (level 6, every filter
-// tried on each row) cost 3.1 ms a frame; level 4 without filtering costs
-// half as much for the same bytes (13.1 MB against 13.2 MB), because the
-// show's large flat areas leave filters little to find. Level 1 would save
-// another half at 45% more bytes.
-constexpr int kLevel = 4;
-constexpr int kFilter = PNG_FILTER_NONE;
 
 struct Job {
     int32_t frame;
@@ -60,53 +52,13 @@ struct PNGREC {
 
 namespace {
 
-// libpng's own reason goes into the recorder's one line, never to stderr.
-struct PngMessage {
-    char text[128];
-};
-
-[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
-    PngMessage *out = static_cast<PngMessage *>(png_get_error_ptr(png));
-    if (out) std::snprintf(out->text, sizeof out->text, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-// Encodes one bitmap as PNG into `path`; false with errno set, and libpng's
-// reason in `message` when it had one.
-bool writePng(const char *path, const uint8_t *bits, int32_t width, int32_t height, PngMessage *message) {
-    FILE *file = std::fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    // The bitmap's rows, top first, blue first (written as BGR).
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(BITMAP_row(bits, width, height, y));
-    if (setjmp(png_jmpbuf(png))) {
-        const int error = errno;
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        errno = error;
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, kLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && flushed;
+// Windows' C library makes a folder without permission bits.
+int makeFolder(const char *path) {
+#ifdef _WIN32
+    return _mkdir(path);
+#else
+    return mkdir(path, 0777);
+#endif
 }
 
 std::string nameOf(const PNGREC *png, int32_t frame) {
@@ -130,13 +82,11 @@ void work(PNGREC *png) {
             const std::string path = nameOf(png, job.frame);
             const std::string temp = path + ".part";
             const int32_t held = RECPATH_hold(temp.c_str());
-            PngMessage message{};
             errno = 0;
-            if (!writePng(temp.c_str(), job.bits.data(), png->width, png->height, &message)) {
+            if (!PNGFILE_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
                 why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
-                if (message.text[0]) why += std::string(" (libpng: ") + message.text + ")";
                 std::remove(temp.c_str());
-            } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
+            } else if (!RECPATH_rename(temp.c_str(), path.c_str())) {
                 why = "cannot rename " + temp + ": " + std::strerror(errno);
                 std::remove(temp.c_str());
             }
@@ -167,7 +117,7 @@ PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threa
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     struct stat info{};
     if (stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
+        if (errno != ENOENT || makeFolder(folder.c_str()) != 0)
             return refuse("cannot create folder " + folder + ": " + std::strerror(errno));
     } else if (!S_ISDIR(info.st_mode)) {
         return refuse(folder + " is not a folder");

@@ -2,6 +2,10 @@
 #include "recorder/recpath.h"
 
 #include <climits>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -22,6 +27,7 @@ struct Slot {
 };
 Slot slots[kSlots];
 
+#ifndef _WIN32
 // The folder part of a name ("." for none).
 std::string folderOf(const std::string &name) {
     const size_t slash = name.rfind('/');
@@ -55,9 +61,25 @@ bool throughDevOrProc(std::string name) {
     }
     return false;
 }
+#else
+// Windows has no /dev or /proc, and MinGW no symbolic links to follow.
+bool throughDevOrProc(const std::string &) { return false; }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows' C library has no inode numbers (st_ino is 0) and no realpath, and
+// its names ignore case: the full path, lower-cased, is the key.
+std::string RECPATH_key(const std::string &name) {
+    if (name == "-") return "-";
+    char full[PATH_MAX];
+    if (!_fullpath(full, name.c_str(), sizeof full)) return name;
+    std::string key = full;
+    for (char &c : key) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '/' ? '\\' : c;
+    return key;
+}
+#else
 // One key per file whatever the spelling: the device and inode of what
 // exists (of standard output for "-"), else the folder's real path and the
 // name.
@@ -71,6 +93,7 @@ std::string RECPATH_key(const std::string &name) {
     if (!realpath(folderOf(name).c_str(), real)) return name;
     return std::string(real) + "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
 }
+#endif
 
 
 RECPATH RECPATH_of(const std::string &name) {
@@ -94,7 +117,17 @@ RECPATH RECPATH_of(const std::string &name) {
 const std::string &RECPATH_target(const RECPATH &path) { return path.where == RECPATH_FILE ? path.temp : path.name; }
 
 FILE *RECPATH_open(RECPATH *path, const char *mode) {
+#ifdef _WIN32
+    // Windows' standard output starts in text mode, which would turn every
+    // newline byte of a WAV or hash file into two.
+    if (path->where == RECPATH_STDOUT) {
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
+        return stdout;
+    }
+#else
     if (path->where == RECPATH_STDOUT) return stdout;
+#endif
     if (path->where == RECPATH_FILE) path->held = RECPATH_hold(path->temp.c_str());
     FILE *file = std::fopen(RECPATH_target(*path).c_str(), mode);
     if (!file && path->where == RECPATH_FILE) {
@@ -106,9 +139,23 @@ FILE *RECPATH_open(RECPATH *path, const char *mode) {
     return file;
 }
 
+bool RECPATH_rename(const char *from, const char *to) {
+#ifdef _WIN32
+    // The C++ library's rename replaces the target there too.
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (!error) return true;
+    const std::error_condition condition = error.default_error_condition();
+    errno = condition.category() == std::generic_category() ? condition.value() : EIO;
+    return false;
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
 bool RECPATH_commit(RECPATH *path) {
     if (path->where != RECPATH_FILE) return true;
-    const bool ok = std::rename(path->temp.c_str(), path->name.c_str()) == 0;
+    const bool ok = RECPATH_rename(path->temp.c_str(), path->name.c_str());
     const int error = errno;
     if (!ok) std::remove(path->temp.c_str());
     RECPATH_release(path->held);

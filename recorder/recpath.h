@@ -29,6 +29,10 @@ FILE   *RECPATH_open(RECPATH *path, const char *mode);
 // The name written to: NAME.part, the target itself, or "-".
 const std::string &RECPATH_target(const RECPATH &path);
 bool    RECPATH_commit(RECPATH *path);   // renames NAME.part to NAME; false with errno set
+// Renames `from` to `to`, replacing a file of that name, as rename does on
+// POSIX systems (Windows' rename refuses a name that exists, so a second run
+// into the same files would fail there); false with errno set.
+bool    RECPATH_rename(const char *from, const char *to);
 void    RECPATH_discard(RECPATH *path);  // removes NAME.part (a target in place stays)
 
 // One key per file whatever the spelling ("x", "./x", a link to it, "-" and

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
 # usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, package,
-#        cross-aarch64, cross-s390x
+#        cross-aarch64, cross-s390x, windows
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
 # packages to install and the script exits 1.
@@ -40,6 +40,13 @@ group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium
 # unpacks itself.
 group[cross-aarch64]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-aarch64-linux-gnu"
 group[cross-s390x]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-s390x-linux-gnu"
+# The Windows build (tools/windows.sh): MinGW-w64's compiler, resource
+# compiler and zlib, GoogleTest's sources to build for it, Wine to run what is
+# built, zip for the package; Xvfb, xdotool and the X tools for the window
+# tests (.ci/windows.sh), and the host's recorder (built without --video) that
+# the Windows one is compared with.
+group[windows]="build-essential cmake pkg-config libpng-dev python3 g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 zip xvfb xdotool x11-utils"
 
 listOnly=false
 if [ "${1:-}" = "--list" ]; then

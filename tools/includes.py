@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 # Checks the include graph against the layering: a source includes headers of
 # its own layer and of the layers it builds on only. A layer is a folder, except
-# that platform/host.h is the host interface (with wavdata.h, the WAV parser
-# of the backends that play sound, bitmap, the frame handoff, and hostwin, the
-# window model) and platform/host_NAME.cpp and .h (with
+# that platform/host.h is the host interface (with desktop.h, the options of
+# the backends with a real window, wavdata.h, the WAV parser of the backends
+# that play sound, bitmap, the frame handoff, and hostwin, the window model)
+# and platform/host_NAME.cpp and .h (with
 # headless.h for host_headless) a backend; a suite in tests/X or bench/X may also
 # include X, the test or benchmark helpers and the headless backend.
 # usage: tools/includes.py [SOURCE_ROOT]; prints each bad include and exits 1.
 import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': 'core',
-        'host_headless': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'platform': 'image host', 'sound': 'image host',
-        'demo': 'platform sound effects vector assets host_sdl', 'recorder': 'demo host_headless', 'tools': 'assets vector demo',
+        'host_headless': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'host_win32': 'host core', 'platform': 'image host', 'sound': 'image host',
+        'demo': 'platform sound effects vector assets host_sdl host_win32', 'recorder': 'demo host_headless', 'tools': 'assets vector demo',
         'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
         'tests/demo-show': 'demo', 'tests/recorder': 'recorder tests/demo-show', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
         'web': 'demo host_headless', 'tests/web': 'demo', 'bench/platform': 'platform host_sdl', 'bench/web': 'demo',
@@ -19,7 +20,7 @@ USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'ass
 
 def layer(path):
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
-    return {'platform/host.h': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host',
+    return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host',
             'platform/hostwin.h': 'host', 'platform/hostwin.cpp': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it

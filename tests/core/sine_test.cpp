@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 struct Entry { int32_t index, value; };
 constexpr Entry kEntries[] = {
@@ -35,7 +36,7 @@ TEST(Sine, ShapeRules) {
 }
 
 TEST(Sine, FirstQuarterFollowsTheSinglePrecisionRule) {
-    const float twoPi = static_cast<float>(2.0 * M_PI);
+    const float twoPi = static_cast<float>(2.0 * std::numbers::pi);
     for (int i = 0; i < 256; ++i) {
         const float angle = (twoPi * static_cast<float>(i)) / 1024.0f;
         const float product = 32767.0f * std::sin(angle);

@@ -8,7 +8,7 @@
 // "--fullscreen" go to the SDL backend as plovdemo's options do.
 #include "image/img.h"
 #include "platform/host.h"
-#include "platform/host_sdl.h"
+#include "platform/desktop.h"
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
@@ -65,7 +65,7 @@ void probe() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    SDLHOST_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
@@ -75,6 +75,6 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
-    if (!SDLHOST_configure(&options)) return 2;
+    if (!DESKTOP_configure(&options)) return 2;
     return WINMAIN_run(probe);
 }

@@ -76,13 +76,18 @@ Decoded readVideo(const std::string &path, bool decode) {
     auto take = [&](int which) {
         while (avcodec_receive_frame(decoders[which], frame) >= 0) {
             if (which == 0) {
-                // Native 0x00RRGGBB words, top row first, back to the bitmap
-                // layout: one row at a time, as a bitmap of one row.
-                std::vector<uint8_t> bits(BITMAP_bytes(frame->width, frame->height));
+                // 0x00RRGGBB words, top row first, back to the bitmap layout.
+                std::vector<uint8_t> bits(static_cast<size_t>(frame->width) * frame->height * 3);
                 for (int y = 0; y < frame->height; ++y) {
                     const uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-                    BITMAP_fromPixels(reinterpret_cast<const uint32_t *>(row), frame->width, 1,
-                                      BITMAP_row(bits.data(), frame->width, frame->height, y));
+                    uint8_t *to = bits.data() + static_cast<size_t>(frame->height - 1 - y) * frame->width * 3;
+                    for (int x = 0; x < frame->width; ++x) {
+                        uint32_t pixel = 0;  // a native 0x00RRGGBB word
+                        std::memcpy(&pixel, row + x * 4, 4);
+                        to[x * 3 + 0] = static_cast<uint8_t>(pixel);
+                        to[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
+                        to[x * 3 + 2] = static_cast<uint8_t>(pixel >> 16);
+                    }
                 }
                 out.frameHashes.push_back(FNV_hash(bits.data(), bits.size()));
             } else {

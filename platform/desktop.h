@@ -1,0 +1,25 @@
+// desktop.h -- what the desktop backends (SDL2 on Linux, Win32 on Windows)
+// offer beyond host.h: how large the picture is shown, fullscreen, no sound
+// device, and the window icon. The program's command line sets it once, before
+// the show starts; without a call the show is one 256x256 window, as
+// everywhere else. The show itself never sees any of it: the backend reports
+// an unscaled window and pointer.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t DESKTOP_SCALE_AUTO = 0;  // the largest scale that fits about 80% of the screen
+constexpr int32_t DESKTOP_SCALE_MAX  = 8;
+
+struct DESKTOP_OPTIONS {
+    int32_t         scale;       // 1..DESKTOP_SCALE_MAX: a window of N x N pixel blocks; or DESKTOP_SCALE_AUTO
+    bool            fullscreen;  // start in fullscreen (F11 and Alt+Enter toggle it)
+    bool            mute;        // open no sound device; sound calls succeed silently
+    const uint32_t *icon;        // iconWidth x iconHeight pixels 0x00RRGGBB, top row first; copied; null: none
+    int32_t         iconWidth;
+    int32_t         iconHeight;
+};
+
+// Takes the options for the window the show will open. Called by main before
+// the show starts; false (nothing changed) for a scale out of range or a bad
+// icon, or once the window exists.
+bool DESKTOP_configure(const DESKTOP_OPTIONS *options);

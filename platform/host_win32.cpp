@@ -1,0 +1,652 @@
+// host_win32.cpp -- the host on the Win32 API: one window whose client area
+// shows the picture through GDI (the frame becomes a 32-bit top-down
+// device-independent bitmap, the layout of the screen's own pixels), key
+// presses from the window procedure, the multimedia timer's clock at a
+// millisecond's resolution, and waveOut looping the WAV image from a feeding
+// thread. The window functions are the window model's (hostwin.h), whose
+// unscaled window this backend shows scaled (desktop.h) about its centre, or
+// fullscreen. No other file includes a Windows header.
+#include "platform/bitmap.h"
+#include "platform/desktop.h"
+#include "platform/host.h"
+#include "platform/hostwin.h"
+#include "platform/wavdata.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"PLOVDEMO";
+constexpr int32_t kIdleWaitMillis = 100;    // longest wait of a peek that follows a peek without a present
+// A caption, a close and a minimise button, and no sizing border or maximise
+// button, as the SDL window has none: only the show sizes its window.
+constexpr DWORD   kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD   kWindowExStyle = 0;
+constexpr int     kIconResource = 1;        // the logo's icon in the program's resources (plovdemo.rc)
+// waveOut buffers in flight, of the 1024 samples SDL's device takes at a
+// time: a new loop is heard after the ones already queued, at most 3072
+// samples (70 ms) later, where SDL's device starts it within 1024.
+constexpr int32_t kSoundBuffers = 3;
+constexpr int32_t kSoundBufferSamples = 1024;
+
+struct Borders {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct SoundBuffer {
+    WAVEHDR header{};
+    int16_t samples[kSoundBufferSamples]{};
+};
+
+struct Win32 {
+    HINSTANCE instance = nullptr;
+    HWND      window = nullptr;
+    HDC       dc = nullptr;          // the window's own device context (CS_OWNDC)
+    std::deque<HOST_MESSAGE> queue;  // what the window procedure saw, oldest first
+    bool      presented = false;     // a present since the last peek for messages
+    bool      placing = false;       // inside our own SetWindowPos: its size messages are ours
+    bool      timerRaised = false;   // timeBeginPeriod(1) is in force
+
+    // The last present, kept to repaint the window when Windows asks.
+    std::vector<uint32_t> bits;      // bitsWidth x bitsHeight pixels 0x00RRGGBB, top row first
+    int32_t   bitsWidth = 0, bitsHeight = 0;
+    BITMAPINFO info{};
+
+    // From DESKTOP_configure.
+    int32_t   scale = 1;             // window pixels per picture pixel; DESKTOP_SCALE_AUTO until the window exists
+    bool      startFullscreen = false;
+    bool      fullscreen = false;
+    std::atomic<bool> silent{false}; // muted, or the sound device went away
+    WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
+
+    // Sound. The feeding thread copies from the image under the lock, so
+    // once HOST_stopSound holds it no later copy reads the image.
+    HWAVEOUT  device = nullptr;
+    bool      audioFailed = false;
+    HANDLE    bufferDone = nullptr;  // set by waveOut when a buffer has played
+    std::thread feeder;
+    std::atomic<bool> quitFeeder{false};
+    std::mutex soundLock;
+    const uint8_t *samples = nullptr;  // the image's sample data, or null when stopped
+    int32_t   sampleBytes = 0;
+    int32_t   position = 0;            // next byte of samples to play
+    bool      loop = false;
+    bool      finished = false;
+    SoundBuffer buffers[kSoundBuffers];
+};
+
+Win32 win;
+
+// Lines for standard error; the sound thread says one when the device goes away.
+std::mutex sayLock;
+
+void say(const char *line) {
+    std::lock_guard<std::mutex> hold(sayLock);
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+}
+
+[[noreturn]] void cannotShow(const char *cause) {
+    char line[512];
+    std::snprintf(line, sizeof line, "plovdemo: cannot show the window: %s\n", cause);
+    say(line);
+    std::exit(1);
+}
+
+std::string lastError() {
+    const DWORD code = GetLastError();
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
+    std::string cause = text;
+    while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r' || cause.back() == '.')) cause.pop_back();
+    return cause.empty() ? "error " + std::to_string(code) : cause;
+}
+
+// Quotient rounded down, also for a negative dividend: a pointer left of the
+// picture is left of its first pixel.
+int floorDiv(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
+    return static_cast<int>(q);
+}
+
+// --- Standard output and error ------------------------------------------------
+
+bool hasHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Without a console, what the program printed is kept in two files of the
+// temporary folder and shown in a message box when it ends.
+char outPath[MAX_PATH] = "";
+char errPath[MAX_PATH] = "";
+
+std::string readBack(FILE *stream, const char *path) {
+    std::fflush(stream);
+    std::string text;
+    if (FILE *file = std::fopen(path, "rb")) {
+        char chunk[512];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+void showBox() {
+    const std::string out = readBack(stdout, outPath), err = readBack(stderr, errPath);
+    std::fclose(stdout);
+    std::fclose(stderr);
+    DeleteFileA(outPath);
+    DeleteFileA(errPath);
+    // A warning alone (no sound device) is no reason to stop the user.
+    const bool error = !err.empty() && err.find("plovdemo: warning: ") != 0;
+    if (error) MessageBoxA(nullptr, err.c_str(), "PLOVDEMO", MB_OK | MB_ICONERROR);
+    else if (!out.empty()) MessageBoxA(nullptr, out.c_str(), "PLOVDEMO", MB_OK | MB_ICONINFORMATION);
+}
+
+// The program is built for the windows subsystem, so a double click opens no
+// console. Started from a console, its output goes to that console; started
+// with redirected output (a script, Wine from a shell), it goes there; with
+// neither, it is shown in a message box when the program ends: the help and
+// the version, and errors as their one line.
+void attachOutput() {
+    const bool out = hasHandle(STD_OUTPUT_HANDLE), err = hasHandle(STD_ERROR_HANDLE);
+    if (out && err) return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+        if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+        return;
+    }
+    char folder[MAX_PATH] = "";
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "plo", 0, outPath) ||
+        !GetTempFileNameA(folder, "plo", 0, errPath))
+        return;
+    if (!std::freopen(outPath, "w", stdout) || !std::freopen(errPath, "w", stderr)) return;
+    std::atexit(showBox);
+}
+
+// --- The window and its model ---------------------------------------------
+
+// The frame Windows gives a window of our style: the model's frame too.
+Borders frameOf() {
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+}
+
+// The real outer rectangle for the model's: the client area grown by the
+// scale about the model client area's centre, in the same frame.
+RECT realOuter(const HOST_RECT &model) {
+    const Borders b = frameOf();
+    const int modelW = std::max<int>(model.right - model.left - b.left - b.right, 1);
+    const int modelH = std::max<int>(model.bottom - model.top - b.top - b.bottom, 1);
+    const int realW = modelW * win.scale, realH = modelH * win.scale;
+    const int clientX = model.left + b.left - (realW - modelW) / 2;
+    const int clientY = model.top + b.top - (realH - modelH) / 2;
+    return {clientX - b.left, clientY - b.top, clientX + realW + b.right, clientY + realH + b.bottom};
+}
+
+// The model's outer rectangle for the real one, the other way round.
+HOST_RECT modelOuter(const RECT &real) {
+    const Borders b = frameOf();
+    const int realW = std::max<int>(real.right - real.left - b.left - b.right, 1);
+    const int realH = std::max<int>(real.bottom - real.top - b.top - b.bottom, 1);
+    const int modelW = std::max(realW / win.scale, 1), modelH = std::max(realH / win.scale, 1);
+    const int clientX = real.left + b.left + (realW - modelW) / 2;
+    const int clientY = real.top + b.top + (realH - modelH) / 2;
+    return {clientX - b.left, clientY - b.top, clientX + modelW + b.right, clientY + modelH + b.bottom};
+}
+
+// Where the picture is: its scale, and its rectangle in client coordinates
+// (the top-left corner of the window, or centred on the screen in fullscreen).
+struct Picture {
+    int  scale = 1;
+    RECT rect{};
+    int  clientW = 0, clientH = 0;
+};
+
+Picture picture() {
+    Picture p;
+    const int w = win.bitsWidth > 0 ? win.bitsWidth : 256, h = win.bitsHeight > 0 ? win.bitsHeight : 256;
+    RECT client{};
+    if (win.window) GetClientRect(win.window, &client);
+    p.clientW = client.right;
+    p.clientH = client.bottom;
+    p.scale = win.fullscreen ? std::max(1, std::min<int>(client.right / w, client.bottom / h)) : win.scale;
+    const int x = win.fullscreen ? (client.right - w * p.scale) / 2 : 0;
+    const int y = win.fullscreen ? (client.bottom - h * p.scale) / 2 : 0;
+    p.rect = {x, y, x + w * p.scale, y + h * p.scale};
+    return p;
+}
+
+void placeWindow(HWND after, int x, int y, int w, int h, UINT flags) {
+    win.placing = true;
+    SetWindowPos(win.window, after, x, y, w, h, flags | SWP_NOACTIVATE);
+    win.placing = false;
+}
+
+// --- Drawing ------------------------------------------------------------------
+
+void drawPicture(HDC dc) {
+    if (win.bits.empty()) return;
+    const Picture p = picture();
+    StretchDIBits(dc, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, 0, 0,
+                  win.bitsWidth, win.bitsHeight, win.bits.data(), &win.info, DIB_RGB_COLORS, SRCCOPY);
+    if (!win.fullscreen) return;
+    // Black around the picture.
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bands[4] = {{0, 0, p.clientW, p.rect.top},
+                           {0, p.rect.bottom, p.clientW, p.clientH},
+                           {0, p.rect.top, p.rect.left, p.rect.bottom},
+                           {p.rect.right, p.rect.top, p.clientW, p.rect.bottom}};
+    for (const RECT &band : bands)
+        if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
+}
+
+void redraw() {
+    if (win.dc) drawPicture(win.dc);
+}
+
+void setFullscreen(bool on) {
+    if (!win.window || on == win.fullscreen) return;
+    if (on) {
+        win.windowed.length = sizeof win.windowed;
+        GetWindowPlacement(win.window, &win.windowed);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(win.window, MONITOR_DEFAULTTONEAREST), &monitor);
+        win.fullscreen = true;
+        SetWindowLongPtrW(win.window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
+        const RECT &r = monitor.rcMonitor;
+        placeWindow(HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    } else {
+        SetWindowLongPtrW(win.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle | WS_VISIBLE));
+        win.placing = true;
+        SetWindowPlacement(win.window, &win.windowed);
+        win.placing = false;
+        placeWindow(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        win.fullscreen = false;
+        win.queue.push_back({HOST_MSG_SIZE, 0});  // back to the scaled window, centred
+    }
+    InvalidateRect(win.window, nullptr, TRUE);
+    redraw();
+}
+
+// --- Keys and the window procedure --------------------------------------------
+
+uint32_t virtualKey(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return static_cast<uint32_t>(key);
+    if (key >= '0' && key <= '9') return static_cast<uint32_t>(key);
+    if (key == VK_SPACE) return HOST_KEY_SPACE;
+    if (key == VK_ESCAPE) return HOST_KEY_ESCAPE;
+    return HOST_KEY_OTHER;
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:  // the close button, Alt+F4: the show ends as it does on a closed window
+        win.queue.push_back({HOST_MSG_DESTROY, 0});
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const bool alt = (lParam & (1 << 29)) != 0;
+        // F11 and Alt+Enter belong to the window, not to the show; a held key
+        // repeats, and only its first press toggles.
+        if (wParam == VK_F11 || (wParam == VK_RETURN && alt)) {
+            if ((lParam & (1 << 30)) == 0) setFullscreen(!win.fullscreen);
+            return 0;
+        }
+        if (message == WM_SYSKEYDOWN && wParam == VK_F4 && alt) break;  // Alt+F4 closes
+        win.queue.push_back({HOST_MSG_KEYDOWN, virtualKey(wParam)});
+        return 0;
+    }
+    case WM_SYSCHAR:  // no beep for Alt with a key
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone would enter the menu and hold the keys
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        // Someone else moved or sized the window (a user's drag, another
+        // program): the model follows, and a new size is answered by
+        // centring the window again.
+        // In fullscreen the picture follows the screen.
+        const WINDOWPOS *pos = reinterpret_cast<const WINDOWPOS *>(lParam);
+        if (win.placing || win.fullscreen || IsIconic(window) || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE))
+            break;
+        RECT real{};
+        GetWindowRect(window, &real);
+        const HOST_RECT model = modelOuter(real);
+        HOSTWIN_moved(&model);
+        if (!(pos->flags & SWP_NOSIZE)) win.queue.push_back({HOST_MSG_SIZE, 0});
+        break;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        drawPicture(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void endTimer() {
+    if (win.timerRaised) timeEndPeriod(1);
+    win.timerRaised = false;
+}
+
+// Once, before any window: pixels are real pixels on a scaled desktop, the
+// clock ticks every millisecond while the show runs, and the window class.
+void initVideo() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SetProcessDPIAware();
+    if (timeBeginPeriod(1) == TIMERR_NOERROR) {
+        win.timerRaised = true;
+        std::atexit(endTimer);
+    }
+    win.instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = windowProc;
+    type.hInstance = win.instance;
+    type.hIcon = LoadIconW(win.instance, MAKEINTRESOURCEW(kIconResource));
+    type.hIconSm = type.hIcon;
+    type.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    type.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    type.lpszClassName = kClassName;
+    if (!RegisterClassExW(&type)) cannotShow(lastError().c_str());
+}
+
+int32_t autoScale() {
+    const int32_t fits = std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) * 4 / 5 / 256;
+    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
+}
+
+// --- Sound --------------------------------------------------------------------
+
+// Fills one buffer from the image, looping or to its end, then silence.
+void fill(SoundBuffer *buffer) {
+    std::lock_guard<std::mutex> hold(win.soundLock);
+    uint8_t *to = reinterpret_cast<uint8_t *>(buffer->samples);
+    int32_t length = kSoundBufferSamples * 2;
+    while (length > 0) {
+        if (!win.samples || win.sampleBytes <= 0 || win.finished) {
+            std::memset(to, 0, static_cast<size_t>(length));
+            return;
+        }
+        const int32_t n = std::min(length, win.sampleBytes - win.position);
+        std::memcpy(to, win.samples + win.position, static_cast<size_t>(n));
+        to += n;
+        length -= n;
+        win.position += n;
+        if (win.position >= win.sampleBytes) {
+            win.position = 0;
+            if (!win.loop) win.finished = true;
+        }
+    }
+}
+
+// The device is gone: the show goes on without sound, and says so once.
+void lostSound() {
+    {
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        win.samples = nullptr;
+        win.finished = true;
+    }
+    if (!win.silent) say("plovdemo: warning: the sound device went away; the show goes on without sound\n");
+    win.silent = true;
+}
+
+// Keeps every buffer queued: each one played comes back, is refilled and
+// written again, as SDL's callback is called.
+void feed() {
+    while (!win.quitFeeder) {
+        WaitForSingleObject(win.bufferDone, 50);
+        for (SoundBuffer &buffer : win.buffers) {
+            if (win.quitFeeder || win.silent) break;
+            if ((buffer.header.dwFlags & WHDR_DONE) == 0) continue;
+            fill(&buffer);
+            buffer.header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+            if (waveOutWrite(win.device, &buffer.header, sizeof buffer.header) != MMSYSERR_NOERROR) lostSound();
+        }
+    }
+}
+
+void stopFeeder() {
+    if (!win.device) return;
+    win.quitFeeder = true;
+    if (win.feeder.joinable()) win.feeder.join();
+    waveOutReset(win.device);
+    for (SoundBuffer &buffer : win.buffers) waveOutUnprepareHeader(win.device, &buffer.header, sizeof buffer.header);
+    waveOutClose(win.device);
+    win.device = nullptr;
+}
+
+bool openAudio() {
+    if (win.device) return true;
+    if (win.audioFailed) return false;
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = HOST_soundRate;
+    format.wBitsPerSample = 16;  // little-endian, the WAV image's byte order
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = HOST_soundRate * 2;
+    win.bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const MMRESULT opened = win.bufferDone ? waveOutOpen(&win.device, WAVE_MAPPER, &format,
+                                                         reinterpret_cast<DWORD_PTR>(win.bufferDone), 0, CALLBACK_EVENT)
+                                           : MMSYSERR_NOMEM;
+    if (opened != MMSYSERR_NOERROR) {
+        char cause[MAXERRORLENGTH] = "";
+        waveOutGetErrorTextA(opened, cause, sizeof cause);
+        char line[512];
+        std::snprintf(line, sizeof line, "plovdemo: warning: no sound, no audio device opens: %s\n", cause);
+        say(line);
+        win.device = nullptr;
+        win.audioFailed = true;
+        return false;
+    }
+    for (SoundBuffer &buffer : win.buffers) {
+        buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.samples);
+        buffer.header.dwBufferLength = sizeof buffer.samples;
+        waveOutPrepareHeader(win.device, &buffer.header, sizeof buffer.header);
+        buffer.header.dwFlags |= WHDR_DONE;  // free to fill
+    }
+    win.quitFeeder = false;
+    win.feeder = std::thread(feed);
+    // Joined before the thread's record goes, which would end the program.
+    static const bool joinAtExit = (std::atexit(stopFeeder), true);
+    (void)joinAtExit;
+    SetEvent(win.bufferDone);
+    return true;
+}
+
+// Runs before main: where the program's lines go is settled before it prints.
+[[maybe_unused]] const bool outputAttached = (attachOutput(), true);
+
+}  // namespace
+
+bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
+    if (!options || win.window) return false;
+    const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);
+    const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
+                                           options->iconWidth <= 1024 && options->iconHeight <= 1024);
+    if (!scaleOk || !iconOk) return false;
+    // The icon comes from the program's resources, where Explorer finds it too.
+    win.scale = options->scale;
+    win.startFullscreen = options->fullscreen;
+    win.silent = options->mute;
+    return true;
+}
+
+void HOSTWIN_frame(HOSTWIN_FRAME *frame) {
+    const Borders b = frameOf();
+    *frame = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), b.left, b.top, b.right, b.bottom};
+}
+
+// The model's placements, scaled about the client area's centre. Fullscreen
+// keeps the model but takes no placement: no snap-back there.
+bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
+    if (place->create) {
+        if (win.window) return true;  // one window per process
+        initVideo();
+        if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
+        const RECT r = realOuter(place->outer);
+        wchar_t name[64] = L"";
+        MultiByteToWideChar(CP_UTF8, 0, place->title ? place->title : "", -1, name, 64);
+        win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, r.left, r.top, r.right - r.left,
+                                     r.bottom - r.top, nullptr, nullptr, win.instance, nullptr);
+        if (!win.window) cannotShow(lastError().c_str());
+        win.dc = GetDC(win.window);
+        SetStretchBltMode(win.dc, COLORONCOLOR);  // a scaled pixel is a sharp block
+        return true;
+    }
+    if (!win.window) return false;
+    if (!win.fullscreen) {
+        const RECT r = realOuter(place->outer);
+        placeWindow(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+    }
+    if (place->shown && !IsWindowVisible(win.window)) {
+        ShowWindow(win.window, SW_SHOWNORMAL);
+        if (win.startFullscreen) {
+            win.startFullscreen = false;
+            setFullscreen(true);
+        }
+        SetForegroundWindow(win.window);
+        UpdateWindow(win.window);
+    }
+    return true;
+}
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    if (!message) return false;
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
+    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
+    win.presented = false;
+    MSG msg;
+    while (win.queue.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            win.queue.push_back({HOST_MSG_DESTROY, 0});
+            break;
+        }
+        // Translation into character messages has no reader: keys are read
+        // as virtual-key codes.
+        DispatchMessageW(&msg);
+    }
+    if (win.queue.empty()) return false;
+    *message = win.queue.front();
+    win.queue.pop_front();
+    return true;
+}
+
+bool HOST_present(const HOST_FRAME *frame) {
+    if (!win.window || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
+    if (frame->width != win.bitsWidth || frame->height != win.bitsHeight) {
+        win.bits.assign(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height), 0);
+        win.bitsWidth = frame->width;
+        win.bitsHeight = frame->height;
+        BITMAPINFOHEADER &header = win.info.bmiHeader;
+        header.biSize = sizeof header;
+        header.biWidth = frame->width;
+        header.biHeight = -frame->height;  // negative: top row first
+        header.biPlanes = 1;
+        header.biBitCount = 32;            // blue, green, red, unused: 0x00RRGGBB in memory
+        header.biCompression = BI_RGB;
+    }
+    if (!BITMAP_takeTexture(frame, win.bits.data(), frame->width * 4)) return false;
+    win.presented = true;
+    redraw();
+    return true;
+}
+
+uint32_t HOST_ticks() { return timeGetTime(); }
+
+void HOST_sleep(uint32_t millis) { Sleep(millis); }
+
+// Windows keeps the same display count, for the pointer over our window.
+int32_t HOST_showCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
+
+// In the model's coordinates: the model client area's position plus the
+// picture pixel under the real pointer.
+bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
+    if (!screenX || !screenY) return false;
+    POINT at{};
+    if (!GetCursorPos(&at)) return false;
+    HOST_RECT model{};
+    if (!win.window || !HOST_windowRect(&model)) {
+        *screenX = at.x;
+        *screenY = at.y;
+        return true;
+    }
+    const Borders b = frameOf();
+    const Picture p = picture();
+    POINT origin{p.rect.left, p.rect.top};
+    ClientToScreen(win.window, &origin);
+    *screenX = model.left + b.left + floorDiv(int64_t{at.x} - origin.x, p.scale);
+    *screenY = model.top + b.top + floorDiv(int64_t{at.y} - origin.y, p.scale);
+    return true;
+}
+
+bool HOST_playSound(const uint8_t *image, int32_t bytes, bool loop) {
+    const uint8_t *samples = nullptr;
+    int32_t sampleBytes = 0;
+    if (!WAVDATA_findSamples(image, bytes, &samples, &sampleBytes)) return false;
+    if (win.silent) {  // as if played: a single playback takes its time
+        if (!loop) Sleep(static_cast<DWORD>(int64_t{sampleBytes} * 1000 / (2 * HOST_soundRate)));
+        return true;
+    }
+    if (!openAudio()) return false;
+    {
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        win.samples = samples;
+        win.sampleBytes = sampleBytes;
+        win.position = 0;
+        win.loop = loop;
+        win.finished = false;
+    }
+    if (loop) return true;
+    // A device that goes away ends the wait too.
+    for (bool done = false; !done;) {
+        Sleep(5);
+        std::lock_guard<std::mutex> hold(win.soundLock);
+        done = win.finished || win.silent;
+    }
+    HOST_stopSound();
+    return true;
+}
+
+void HOST_stopSound() {
+    // Once the lock is ours no copy is running, and the next finds no image:
+    // the caller may rewrite the image after this returns.
+    std::lock_guard<std::mutex> hold(win.soundLock);
+    win.samples = nullptr;
+    win.sampleBytes = 0;
+    win.position = 0;
+}
