@@ -95,8 +95,9 @@ lost)
     compositor=""
     waitExit 5
     [ "$status" -eq 1 ] || fail "status $status after the compositor went, want 1"
-    [ "$(grep -c . "$err")" -eq 1 ] && grep -q '^plovdemo: lost the display: ' "$err" ||
+    if [ "$(grep -c . "$err")" -ne 1 ] || ! grep -q '^plovdemo: lost the display: ' "$err"; then
         fail "want one line \"plovdemo: lost the display: ...\" on standard error"
+    fi
     ;;
 *)
     fail "unknown check $check"
