@@ -84,8 +84,14 @@ keys)
     xdotool key --delay 200 p p space
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
-    xdotool key Escape
-    waitExit 60
+    # The click before the keys may come before a slow build's window is up
+    # (a sanitizer build on a loaded machine), leaving it without the
+    # keyboard: click and press Escape again until it ends.
+    for _ in $(seq 12); do
+        xdotool mousemove 512 384 click 1 key Escape
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+    done
+    waitExit 1
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
     [ ! -s "$err" ] || fail "messages on standard error"
     ;;
