@@ -84,14 +84,13 @@ keys)
     xdotool key --delay 200 p p space
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
-    # The click before the keys may come before a slow build's window is up
-    # (a sanitizer build on a loaded machine), leaving it without the
-    # keyboard: click and press Escape again until it ends.
-    for _ in $(seq 12); do
+    # On a loaded machine the window may still be in start-up or without the
+    # keyboard: Escape again, after a click, until the fade-out has begun.
+    for _ in $(seq 10); do
         xdotool mousemove 512 384 click 1 key Escape
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
     done
-    waitExit 1
+    waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
     [ ! -s "$err" ] || fail "messages on standard error"
     ;;
