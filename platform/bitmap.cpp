@@ -116,6 +116,29 @@ FASTPATH_CLONES void maskAndClearRow(uint32_t *__restrict from, int32_t width, u
     }
 }
 
+// The canvas's bytes in memory order, which the compiler vectorises by itself
+// (WebAssembly SIMD included); the clear in the same loop, as above.
+void canvasRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = from[x];
+        to[4 * x + 0] = static_cast<uint8_t>(p >> 16);
+        to[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+        to[4 * x + 2] = static_cast<uint8_t>(p);
+        to[4 * x + 3] = 255;
+    }
+}
+
+void canvasAndClearRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, uint32_t fill) {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = from[x];
+        to[4 * x + 0] = static_cast<uint8_t>(p >> 16);
+        to[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+        to[4 * x + 2] = static_cast<uint8_t>(p);
+        to[4 * x + 3] = 255;
+        from[x] = fill;
+    }
+}
+
 bool takeable(const HOST_FRAME *frame) { return frame && frame->pixels && frame->width > 0 && frame->height > 0; }
 
 bool pitchFits(int32_t width, int32_t pitch) { return pitch % 4 == 0 && pitch / 4 >= width; }
@@ -152,6 +175,18 @@ bool BITMAP_takeTexture(const HOST_FRAME *frame, uint32_t *pixels, int32_t pitch
         uint32_t *to = pixels + static_cast<size_t>(y) * (pitch / 4);
         if (frame->clear) maskAndClearRow(from, width, to, frame->color);
         else maskRow(from, width, to);
+    }
+    return true;
+}
+
+bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba) {
+    if (!takeable(frame) || !rgba) return false;
+    const int32_t width = frame->width;
+    for (int32_t y = 0; y < frame->height; ++y) {
+        uint32_t *from = frame->pixels + static_cast<size_t>(y) * width;
+        uint8_t *to = rgba + static_cast<size_t>(y) * width * 4;
+        if (frame->clear) canvasAndClearRow(from, width, to, frame->color);
+        else canvasRow(from, width, to);
     }
     return true;
 }

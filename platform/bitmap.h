@@ -8,7 +8,9 @@
 //     first. The headless host's frames are this, and so everything the
 //     recorder writes, the frame hashes and the tests' pictures;
 //   - a window's texture or framebuffer: rows of 0x00RRGGBB, top row first,
-//     pitch bytes apart (the SDL window's surface).
+//     pitch bytes apart (the SDL window's surface);
+//   - a canvas's image data: bytes red, green, blue, 255, top row first (the
+//     web page).
 // A reader of the bitmap finds a row counted from the top with BITMAP_row.
 #pragma once
 #include <cstddef>
@@ -55,3 +57,10 @@ void BITMAP_toPixels(const uint8_t *bits, int32_t width, int32_t height, uint32_
 bool BITMAP_takeBitmap(const HOST_FRAME *frame, uint8_t *bits);  // BITMAP_bytes of the frame's size
 // pixels and pitch as BITMAP_toPixels; the top bytes of the written pixels are 0.
 bool BITMAP_takeTexture(const HOST_FRAME *frame, uint32_t *pixels, int32_t pitch);
+// A canvas's image data: top-down rows of width*4 bytes, red, green, blue and
+// 255 (the web page's form), BITMAP_canvasBytes of the frame's size.
+bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba);
+
+constexpr size_t BITMAP_canvasBytes(int32_t width, int32_t height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}

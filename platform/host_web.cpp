@@ -17,7 +17,8 @@
 // host_web.js
 extern "C" {
 void    hostweb_setCanvasSize(int32_t width, int32_t height);
-void    hostweb_present(const uint8_t *rgba, int32_t width, int32_t height, const uint8_t *bits);
+void    hostweb_present(const uint8_t *rgba, int32_t width, int32_t height, const uint8_t *bits);  // bits may be null
+int32_t hostweb_wantsBitmap();  // 1 while a test hashes the presented frames
 int32_t hostweb_nextKey();  // the oldest waiting virtual-key code, or -1
 void    hostweb_pointer(int32_t *x, int32_t *y);
 void    hostweb_showCursor(int32_t shown);
@@ -99,20 +100,18 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
 bool HOST_present(const HOST_FRAME *frame) {
     if (!web.window || !frame || !frame->pixels || frame->width <= 0 || frame->height <= 0) return false;
     const int32_t width = frame->width, height = frame->height;
-    web.bits.resize(BITMAP_bytes(width, height));
-    BITMAP_takeBitmap(frame, web.bits.data());
-    const uint8_t *bits = web.bits.data();
-    web.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *from = BITMAP_row(bits, width, height, y);  // blue first
-        uint8_t *to = web.rgba.data() + static_cast<size_t>(y) * width * 4;
-        for (int32_t x = 0; x < width; ++x, from += 3, to += 4) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-            to[3] = 255;
-        }
+    // The canvas's form straight from the screen; the 24-bit bitmap only for
+    // a test that hashes the frames, taken before the screen is cleared.
+    web.rgba.resize(BITMAP_canvasBytes(width, height));
+    const uint8_t *bits = nullptr;
+    if (hostweb_wantsBitmap()) {
+        web.bits.resize(BITMAP_bytes(width, height));
+        HOST_FRAME picture = *frame;
+        picture.clear = false;
+        BITMAP_takeBitmap(&picture, web.bits.data());
+        bits = web.bits.data();
     }
+    BITMAP_takeCanvas(frame, web.rgba.data());
     hostweb_present(web.rgba.data(), width, height, bits);
     web.busySincePoll = true;
     // The first present is the start-up picture, which stays while the tones are built.

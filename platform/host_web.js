@@ -156,10 +156,13 @@ mergeInto(LibraryManager['library'], {
     H.frames += 1;
     if (H.test) {
       H.test.times.push(performance.now());
-      H.test.frames.push(H.test.hash === false ? '' : H.hash(bits, width * height * 3));
+      H.test.frames.push(bits ? H.hash(bits, width * height * 3) : '');
       H.deliverTestKeys();
     }
   },
+
+  hostweb_wantsBitmap__deps: ['$HostWeb'],
+  hostweb_wantsBitmap: function() { return HostWeb.test && HostWeb.test.hash !== false ? 1 : 0; },
 
   hostweb_nextKey__deps: ['$HostWeb'],
   hostweb_nextKey: function() {

@@ -75,6 +75,19 @@ TEST(Bitmap, TakingAFrameIsTheConversionThenTheClear) {
             ASSERT_TRUE(BITMAP_takeTexture(&frame, texture.data(), pitch));
             EXPECT_EQ(texture, wantTexture);
             EXPECT_EQ(screen, clear ? cleared : pixels);
+
+            // The canvas: red, green, blue, 255 in memory order, from the bitmap's own bytes.
+            std::vector<uint8_t> wantCanvas;
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint8_t *p = BITMAP_row(wantBits.data(), width, height, y) + 3 * x;
+                    wantCanvas.insert(wantCanvas.end(), {p[2], p[1], p[0], 255});
+                }
+            screen = pixels;
+            std::vector<uint8_t> canvas(BITMAP_canvasBytes(width, height), 0xEE);
+            ASSERT_TRUE(BITMAP_takeCanvas(&frame, canvas.data()));
+            EXPECT_EQ(canvas, wantCanvas);
+            EXPECT_EQ(screen, clear ? cleared : pixels);
         }
     }
 }
@@ -103,6 +116,8 @@ TEST(Bitmap, BadArgumentsWriteNothing) {
     EXPECT_FALSE(BITMAP_takeTexture(&frame, nullptr, 16));
     EXPECT_FALSE(BITMAP_takeBitmap(&frame, nullptr));
     EXPECT_FALSE(BITMAP_takeBitmap(nullptr, bits.data()));
+    EXPECT_FALSE(BITMAP_takeCanvas(&frame, nullptr));
+    EXPECT_FALSE(BITMAP_takeCanvas(nullptr, bits.data()));
     EXPECT_EQ(screen, std::vector<uint32_t>(8, 0x123456u));
 }
 
