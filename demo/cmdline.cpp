@@ -36,10 +36,12 @@ bool CMDLINE_parse(int argc, char **argv, const CMDLINE_ROW *rows, int32_t count
         longs[i] = {rows[i].name, rows[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
     // "+": options end at the first word that is none, which is then refused;
     // ":": a missing value comes back as ':' rather than a message of getopt's own.
+    // optind 0 starts getopt_long afresh, glibc's and MinGW's alike: 1 would
+    // leave MinGW inside the word where a previous reading stopped.
     opterr = 0;
-    optind = 1;
+    optind = 0;
     for (;;) {
-        const int at = optind;
+        const int at = optind == 0 ? 1 : optind;
         const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
         if (code == -1) break;
         CMDLINE_ITEM item{CMDLINE_UNKNOWN, -1, "", at < argc ? argv[at] : ""};
@@ -47,10 +49,11 @@ bool CMDLINE_parse(int argc, char **argv, const CMDLINE_ROW *rows, int32_t count
         const bool known = row >= 0 && row < count;
         if (code == 'h') {
             item.kind = CMDLINE_HELP;
+        } else if ((code == '?' || code == ':') && known && !rows[row].valued) {
+            // glibc says '?' for --name=x of an option without a value, MinGW ':'.
+            item = {CMDLINE_NOVALUE, row, "", item.word};
         } else if (code == ':' && known) {
             item = {CMDLINE_MISSING, row, "", item.word};
-        } else if (code == '?' && known && !rows[row].valued) {
-            item = {CMDLINE_NOVALUE, row, "", item.word};
         } else if (code != '?' && code != ':' && known && wholeName(item.word, rows[row].name)) {
             item = {CMDLINE_OPTION, row, optarg ? optarg : "", item.word};
         }
