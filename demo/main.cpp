@@ -1,13 +1,12 @@
 // main.cpp -- plovdemo: the show in a real window. Without arguments it is the
 // 256x256 window the show has always had; the options only change how the
 // desktop shows it.
+#include "demo/cmdline.h"
 #include "demo/icon.h"
 #include "demo/plovdemo.h"
 #include "image/img.h"
 #include "platform/desktop.h"
 #include "platform/winmain.h"
-
-#include <getopt.h>
 
 #include <cstdio>
 #include <string>
@@ -64,22 +63,21 @@ bool parseScale(const std::string &text, int32_t *scale) {
 typedef bool (*TAKE)(Parsed *parsed, const char *value);
 
 struct Option {
-    const char *name;     // without the leading "--"
-    bool valued;
+    CMDLINE_ROW row;
     const char *missing;  // with a value: what to say when it is missing
     TAKE take;
 };
 
 // Every option, one row each: a new option is a row and its handler.
 const Option kOptions[] = {
-    {"scale", true, "--scale needs a value: 1 to 8, or auto", [](Parsed *p, const char *value) {
+    {{"scale", true}, "--scale needs a value: 1 to 8, or auto", [](Parsed *p, const char *value) {
          if (parseScale(value, &p->options.scale)) return true;
          std::fprintf(stderr, "plovdemo: --scale wants 1 to 8 or auto, not '%s'\n", value);
          return false;
      }},
-    {"fullscreen", false, nullptr, [](Parsed *p, const char *) { return p->options.fullscreen = true; }},
-    {"mute", false, nullptr, [](Parsed *p, const char *) { return p->options.mute = true; }},
-    {"scene", true, "--scene needs a value: main, ball or logo", [](Parsed *p, const char *value) {
+    {{"fullscreen", false}, nullptr, [](Parsed *p, const char *) { return p->options.fullscreen = true; }},
+    {{"mute", false}, nullptr, [](Parsed *p, const char *) { return p->options.mute = true; }},
+    {{"scene", true}, "--scene needs a value: main, ball or logo", [](Parsed *p, const char *value) {
          const SCENE *scene = PLOVDEMO_sceneByName(value);
          if (scene) {
              p->firstScene = scene->id;
@@ -88,11 +86,10 @@ const Option kOptions[] = {
          std::fprintf(stderr, "plovdemo: --scene wants %s, not '%s'\n", PLOVDEMO_sceneNames(), value);
          return false;
      }},
-    {"help", false, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
-    {"version", false, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
+    {{"help", false}, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
+    {{"version", false}, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
 constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
-constexpr int kFirstCode = 256;  // getopt_long's code for row i is kFirstCode + i
 
 bool unknown(const char *word) {
     std::fprintf(stderr, "plovdemo: unknown option '%s' (see plovdemo --help)\n", word);
@@ -100,40 +97,29 @@ bool unknown(const char *word) {
 }
 
 // False after printing the one line that says what is wrong.
-bool parse(int argc, char **argv, Parsed *parsed) {
-    struct option longs[kCount + 1] = {};
-    for (int i = 0; i < kCount; ++i)
-        longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
-    // "+": options end at the first word that is none, which is then refused;
-    // ":": a missing value comes back as ':' rather than a message of getopt's own.
-    opterr = 0;
-    optind = 1;
-    for (;;) {
-        const int at = optind;
-        const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
-        if (code == -1) break;
-        const char *word = at < argc ? argv[at] : "";
-        const int row = (code == '?' || code == ':' ? optopt : code) - kFirstCode;
-        const bool known = row >= 0 && row < kCount;
-        if (code == 'h') {
-            parsed->help = true;
-        } else if (code == ':' && known) {
-            std::fprintf(stderr, "plovdemo: %s\n", kOptions[row].missing);
-            return false;
-        } else if (code == '?' && known && !kOptions[row].valued) {
-            std::fprintf(stderr, "plovdemo: --%s takes no value (see plovdemo --help)\n", kOptions[row].name);
-            return false;
-        } else if (code == '?' || code == ':' || !known) {
-            return unknown(word);
-        } else {
-            // Only whole names: getopt_long would take "--full" for "--fullscreen".
-            const std::string name = std::string("--") + kOptions[row].name;
-            const std::string text = word;
-            if (text.compare(0, text.find('='), name) != 0) return unknown(word);
-            if (!kOptions[row].take(parsed, optarg ? optarg : "")) return false;
-        }
+bool take(void *context, const CMDLINE_ITEM *item) {
+    Parsed *parsed = static_cast<Parsed *>(context);
+    switch (item->kind) {
+    case CMDLINE_OPTION:
+        return kOptions[item->row].take(parsed, item->value);
+    case CMDLINE_HELP:
+        parsed->help = true;
+        return true;
+    case CMDLINE_MISSING:
+        std::fprintf(stderr, "plovdemo: %s\n", kOptions[item->row].missing);
+        return false;
+    case CMDLINE_NOVALUE:
+        std::fprintf(stderr, "plovdemo: --%s takes no value (see plovdemo --help)\n", kOptions[item->row].row.name);
+        return false;
+    default:
+        return unknown(item->word);
     }
-    return optind >= argc || unknown(argv[optind]);
+}
+
+bool parse(int argc, char **argv, Parsed *parsed) {
+    CMDLINE_ROW rows[kCount];
+    for (int i = 0; i < kCount; ++i) rows[i] = kOptions[i].row;
+    return CMDLINE_parse(argc, argv, rows, kCount, take, parsed);
 }
 
 }  // namespace

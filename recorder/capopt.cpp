@@ -1,12 +1,11 @@
 // capopt.cpp -- plovdemo-capture's command line.
 #include "recorder/capopt.h"
 
-#include <getopt.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/cmdline.h"
 #include "demo/plovdemo.h"
 #include "platform/host.h"
 #ifdef PLOVDEMO_VIDEO
@@ -202,57 +201,56 @@ std::string pathOption(const char *option, const std::string &value) {
 typedef void (*TAKE)(Parsing *p, const char *option, const std::string &value);
 
 struct Option {
-    const char *name;  // without the leading "--"
-    bool valued;
+    CMDLINE_ROW row;
     TAKE take;
 };
 
 // Every option, one row each: a new option is a row and its handler.
 const Option kOptions[] = {
-    {"frames", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"frames", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->frameLimit = intOption(n, v, 1, INT32_MAX);
          p->framesGiven = true;
      }},
-    {"seconds", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"seconds", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.millisLimit = parseSeconds(n, v);
          p->o->ask.secondsGiven = true;
      }},
-    {"keys", true, [](Parsing *p, const char *, const std::string &v) { parseKeys(p->o, v); }},
-    {"pointer", true, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
-    {"close", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"keys", true}, [](Parsing *p, const char *, const std::string &v) { parseKeys(p->o, v); }},
+    {{"pointer", true}, [](Parsing *p, const char *, const std::string &v) { parsePointer(p->o, v); }},
+    {{"close", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->closes.push_back(intOption(n, v, 0, INT32_MAX));
      }},
-    {"scene", true, [](Parsing *p, const char *, const std::string &v) {
+    {{"scene", true}, [](Parsing *p, const char *, const std::string &v) {
          const SCENE *scene = PLOVDEMO_sceneByName(v.c_str());
          if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
          p->o->firstScene = scene->id;
      }},
-    {"png-dir", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
-    {"every", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"png-dir", true}, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
+    {{"every", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.every = intOption(n, v, 1, INT32_MAX);
          p->pngChoiceGiven = true;
      }},
-    {"frame-list", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"frame-list", true}, [](Parsing *p, const char *n, const std::string &v) {
          for (const std::string &frame : split(v, ',')) p->o->ask.frameList.insert(intOption(n, frame, 1, INT32_MAX));
          p->pngChoiceGiven = true;
      }},
-    {"wav", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.wavPath = pathOption(n, v); }},
-    {"frame-hashes", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"wav", true}, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.wavPath = pathOption(n, v); }},
+    {{"frame-hashes", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.hashPath = pathOption(n, v);
      }},
-    {"video", true, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.videoPath = pathOption(n, v); }},
-    {"fps", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"video", true}, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.videoPath = pathOption(n, v); }},
+    {{"fps", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.fps = intOption(n, v, 1, kMaxFps);
          p->fpsGiven = true;
      }},
-    {"scale", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"scale", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.scale = intOption(n, v, 1, kMaxScale);
      }},
-    {"fade-out", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"fade-out", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.fadeMillis = parseSeconds(n, v);
          p->fadeGiven = true;
      }},
-    {"gain", true, [](Parsing *p, const char *n, const std::string &v) {
+    {{"gain", true}, [](Parsing *p, const char *n, const std::string &v) {
          errno = 0;
          char *end = nullptr;
          const double db = std::strtod(v.c_str(), &end);
@@ -261,18 +259,35 @@ const Option kOptions[] = {
          p->o->ask.gainDb = db;
          p->o->ask.gainGiven = true;
      }},
-    {"quiet", false, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
-    {"version", false, [](Parsing *, const char *, const std::string &) {
+    {{"quiet", false}, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
+    {{"version", false}, [](Parsing *, const char *, const std::string &) {
          std::puts("plovdemo-capture " PLOVDEMO_VERSION);
          std::exit(0);
      }},
-    {"help", false, [](Parsing *, const char *, const std::string &) {
+    {{"help", false}, [](Parsing *, const char *, const std::string &) {
          std::fputs(kHelp, stdout);
          std::exit(0);
      }},
 };
 constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
-constexpr int kFirstCode = 256;  // getopt_long's code for row i is kFirstCode + i
+
+bool take(void *context, const CMDLINE_ITEM *item) {
+    Parsing *parsing = static_cast<Parsing *>(context);
+    switch (item->kind) {
+    case CMDLINE_OPTION: {
+        const std::string name = std::string("--") + kOptions[item->row].row.name;
+        kOptions[item->row].take(parsing, name.c_str(), item->value);
+        return true;
+    }
+    case CMDLINE_HELP:
+        std::fputs(kHelp, stdout);
+        std::exit(0);
+    case CMDLINE_MISSING:
+        badOption(std::string("missing value for --") + kOptions[item->row].row.name);
+    default:
+        badOption(std::string("unknown option '") + item->word + "'");
+    }
+}
 
 }  // namespace
 
@@ -283,34 +298,9 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     ask.fps = 30;
     o->frameLimit = 300;
     Parsing parsing{o, false, false, false, false};
-    struct option longs[kCount + 1] = {};
-    for (int i = 0; i < kCount; ++i)
-        longs[i] = {kOptions[i].name, kOptions[i].valued ? required_argument : no_argument, nullptr, kFirstCode + i};
-    // "+": options end at the first word that is none, which is then refused;
-    // ":": a missing value comes back as ':' rather than a message of getopt's own.
-    opterr = 0;
-    optind = 1;
-    for (;;) {
-        const int at = optind;
-        const int code = getopt_long(argc, argv, "+:h", longs, nullptr);
-        if (code == -1) break;
-        const int row = code - kFirstCode;
-        const std::string word = at < argc ? argv[at] : "";
-        if (code == 'h') {
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        }
-        if (code == ':' && optopt >= kFirstCode && optopt < kFirstCode + kCount)
-            badOption(std::string("missing value for --") + kOptions[optopt - kFirstCode].name);
-        else if (code == '?' || code == ':' || row < 0 || row >= kCount) badOption("unknown option '" + word + "'");
-        else {
-            // Only whole names: getopt_long would take "--fr" for "--frames".
-            const std::string name = std::string("--") + kOptions[row].name;
-            if (word.compare(0, word.find('='), name) != 0) badOption("unknown option '" + word + "'");
-            kOptions[row].take(&parsing, name.c_str(), optarg ? optarg : "");
-        }
-    }
-    if (optind < argc) badOption(std::string("unknown option '") + argv[optind] + "'");
+    CMDLINE_ROW rows[kCount];
+    for (int i = 0; i < kCount; ++i) rows[i] = kOptions[i].row;
+    CMDLINE_parse(argc, argv, rows, kCount, take, &parsing);
     const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
     if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
     if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");

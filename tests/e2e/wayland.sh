@@ -11,51 +11,17 @@ set -uo pipefail
 check=$1
 program=$2
 
-missing() {
-    if [ "${CI:-}" = true ]; then echo "FAIL: $1 is not installed"; exit 1; fi
-    echo "skipped: $1 is not installed"
-    exit 77
-}
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "$0")/common.sh"
 for tool in Xvfb weston xdotool xprop; do command -v "$tool" >/dev/null || missing "$tool"; done
 
-tmp=$(mktemp -d)
 chmod 700 "$tmp"  # the compositor's runtime folder
-out=$tmp/stdout
-err=$tmp/stderr
-xvfb=""
+failFiles+=("$tmp/weston.log")
 compositor=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$compositor" ] && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for f in "$out" "$err" "$tmp/weston.log"; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" | tail -n 20; done
-    exit 1
-}
+stopHelpers() { [ -n "$compositor" ] && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null; }
 
-# Waits up to $1 seconds for the show to end; sets status.
-status=""
-waitExit() {
-    local tenths=$(($1 * 10))
-    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
-    kill -0 "$pid" 2>/dev/null && fail "still running after $1 s"
-    wait "$pid"
-    status=$?
-    pid=""
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-display=$(head -n 1 "$tmp/display")
-export DISPLAY=":$display"
-for _ in $(seq 100); do xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.1; done
+startXvfb 1280 1024
+waitConnect
 
 XDG_RUNTIME_DIR=$tmp weston --backend=x11-backend.so --socket=plovdemo-test --idle-time=0 \
     --width=1024 --height=768 >"$tmp/weston.log" 2>&1 &

@@ -18,30 +18,15 @@ recorder=$2
 version=$3
 hostprobe=$4
 program=$show
-here=$(cd "$(dirname "$0")" && pwd)
 screenW=1279  # odd sizes: the extra pixel of centring goes right and down
 screenH=1023
 for tool in Xvfb xwininfo xdotool python3 wine; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-tmp=$(mktemp -d)
-out=$tmp/stdout
-err=$tmp/stderr
-xvfb=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    wineserver -k 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for f in "$out" "$err"; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" | tail -n 20; done
-    exit 1
-}
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "$0")/common.sh"
+stopHelpers() { wineserver -k 2>/dev/null; }
 
 # Without a sound driver, waveOut has no device: every run but the sound
 # check's is the same, and none depends on the machine's sound card.
@@ -54,16 +39,6 @@ oneSoundWarning() {
     if [ "$(errorLines)" -ne 1 ] || ! grep -q '^plovdemo: warning: no sound' "$err"; then
         fail "want one warning line about the missing sound device"
     fi
-}
-
-status=""
-waitExit() {
-    local tenths=$(($1 * 10))
-    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
-    kill -0 "$pid" 2>/dev/null && fail "still running after $1 s"
-    wait "$pid"
-    status=$?
-    pid=""
 }
 
 # The command line is read before any window, so no display is needed.
@@ -91,12 +66,7 @@ check_cli() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 ${screenW}x${screenH}x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-DISPLAY=:$(head -n 1 "$tmp/display")
-export DISPLAY
+startXvfb "$screenW" "$screenH"
 # Wine's desktop belongs to the prefix's server and to the display it was
 # started on: a server left by programs run without a display (the unit
 # tests) would refuse every window here. It starts anew on this display, and
@@ -114,11 +84,6 @@ start() {
     pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no visible window named PLOVDEMO"
-}
-
-clientGeometry() {
-    xwininfo -id "$window" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
-        END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print w "x" h "+" x "+" y}'
 }
 
 # Waits up to 5 s for a W x H client area whose outer frame is centred. With
@@ -142,16 +107,6 @@ waitCentred() {
         sleep 0.1
     done
     fail "client area $geometry, want ${1}x${2} centred"
-}
-
-waitFullscreen() {
-    local geometry=""
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        [ "$geometry" = "${screenW}x${screenH}+0+0" ] && return
-        sleep 0.1
-    done
-    fail "fullscreen client area $geometry, want ${screenW}x${screenH}+0+0"
 }
 
 # Keys go to the window that has the focus; with no window manager the test
@@ -280,29 +235,6 @@ CONF
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error with a sound device"
     python3 "$here/noise.py" "$audio" >/dev/null || fail "the sound played is not the start-up noise"
 }
-
-# Waits up to $2 seconds for a line of the probe's output matching $1.
-waitOutput() {
-    local tenths=$(($2 * 10))
-    until tr -d '\r' <"$out" | grep -qx -- "$1"; do
-        [ "$tenths" -gt 0 ] || fail "no output line \"$1\" within $2 s"
-        kill -0 "$pid" 2>/dev/null || fail "ended before printing \"$1\""
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-
-# The pixels of a rectangle of the screen are all magenta: the probe's mark.
-checkMark() {
-    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm"
-    python3 - "$tmp/mark.ppm" <<'PY' || fail "no pointer mark at ($*)"
-import sys
-data = open(sys.argv[1], "rb").read().split(maxsplit=4)[4]
-sys.exit(0 if data == b"\xff\x00\xff" * (len(data) // 3) else 1)
-PY
-}
-
-floorDiv() { python3 -c "print($1 // $2)"; }
 
 # Shift+A is the letter A; Shift itself and a function key have no
 # character; Escape fades out and ends with status 0.

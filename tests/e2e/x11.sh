@@ -13,7 +13,6 @@ set -uo pipefail
 check=$1
 program=$2
 kind=${3:-show}
-here=$(cd "$(dirname "$0")" && pwd)
 wm=${E2E_WM:-}
 recorder=${E2E_RECORDER:-}
 screenW=1279  # odd sizes: the extra pixel of centring goes right and down
@@ -29,56 +28,15 @@ case "$check" in
 fullscreen|f11|togglefullscreen) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
 esac
 
-missing() {
-    if [ "${CI:-}" = true ]; then echo "FAIL: $1 is not installed"; exit 1; fi
-    echo "skipped: $1 is not installed"
-    exit 77
-}
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "$0")/common.sh"
 tools=(Xvfb xwininfo xdotool xprop python3)
 [ -n "$wm" ] && tools+=("$wm")
 [ "$check" = maximise ] && tools+=(wmctrl)
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 
-tmp=$(mktemp -d)
-out=$tmp/stdout
-err=$tmp/stderr
-xvfb=""
 manager=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for f in "$out" "$err"; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" | tail -n 20; done
-    exit 1
-}
-
-# Waits up to $1 seconds for the program to end; sets status.
-status=""
-waitExit() {
-    local tenths=$(($1 * 10))
-    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
-    kill -0 "$pid" 2>/dev/null && fail "still running after $1 s"
-    wait "$pid"
-    status=$?
-    pid=""
-}
-
-# Waits up to $2 seconds for a line of the program's output matching $1.
-waitOutput() {
-    local tenths=$(($2 * 10))
-    until grep -qx -- "$1" "$out"; do
-        [ "$tenths" -gt 0 ] || fail "no output line \"$1\" within $2 s"
-        kill -0 "$pid" 2>/dev/null || fail "ended before printing \"$1\""
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
+stopHelpers() { [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null; }
 
 if [ "$check" = nodisplay ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$tmp" SDL_AUDIODRIVER=dummy \
@@ -128,16 +86,9 @@ if [ "$check" = cli ]; then
     exit 0
 fi
 
-Xvfb -displayfd 3 -screen 0 ${screenW}x${screenH}x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-DISPLAY=:$(head -n 1 "$tmp/display")
-export DISPLAY
+startXvfb "$screenW" "$screenH"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# On a loaded machine the server may name its display before a client can
-# connect: wait until one can.
-for _ in $(seq 100); do xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.1; done
+waitConnect
 if [ -n "$wm" ]; then
     # A manager that could not connect exits at once: start it again.
     for _ in 1 2 3; do
@@ -168,12 +119,6 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/d
 window=${window%%$'\n'*}  # the first, if several
 [ -n "$window" ] || fail "no visible window named PLOVDEMO"
 
-# The client area's geometry WxH+X+Y, in screen pixels.
-clientGeometry() {
-    xwininfo -id "$window" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
-        END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print w "x" h "+" x "+" y}'
-}
-
 # A W x H client area whose outer frame is centred on the screen.
 centred() {
     local left=0 right=0 top=0 bottom=0 extents
@@ -184,7 +129,6 @@ centred() {
 
 # Waits up to 5 s for the client area to be a centred W x H; sets geometry and
 # the client area's position clientX, clientY.
-geometry=""
 clientX=0
 clientY=0
 waitCentred() {
@@ -197,15 +141,6 @@ waitCentred() {
     done
     [ "$geometry" = "$want" ] || fail "client area $geometry, want $want"
     IFS=+ read -r _ clientX clientY <<<"$geometry"
-}
-
-waitFullscreen() {
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        [ "$geometry" = "${screenW}x${screenH}+0+0" ] && return
-        sleep 0.1
-    done
-    fail "fullscreen client area $geometry, want ${screenW}x${screenH}+0+0"
 }
 
 # The show's picture on the screen, paused, against the recorder's frames of the
@@ -226,18 +161,6 @@ checkPicture() {
     python3 "$here/xclient.py" grab "${area[@]}" "$tmp/shot.ppm"
     python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
 }
-
-# The pixels of a rectangle of the screen are all magenta: the probe's mark.
-checkMark() {
-    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm"
-    python3 - "$tmp/mark.ppm" <<'PY' || fail "no pointer mark at ($*)"
-import sys
-data = open(sys.argv[1], "rb").read().split(maxsplit=4)[4]
-sys.exit(0 if data == b"\xff\x00\xff" * (len(data) // 3) else 1)
-PY
-}
-
-floorDiv() { python3 -c "print($1 // $2)"; }
 
 # Lines on standard error besides the notice of SDL's disk audio driver.
 errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }

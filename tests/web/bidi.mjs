@@ -8,6 +8,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pollUntil } from './poll.mjs';
 
 export function firefoxPath() {
   try {
@@ -137,20 +138,8 @@ class BidiPage {
     return answer.result.type === 'string' ? JSON.parse(answer.result.value) : undefined;
   }
 
-  async waitFor(expression, seconds = 30) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      let value, error = '';
-      try {
-        value = await this.evaluate(expression);
-      } catch (e) {
-        error = e.message;
-      }
-      if (value) return value;
-      if (Date.now() > until)
-        throw new Error(`timed out waiting for ${expression}${error ? ` (${error})` : ''}\nconsole:\n${this.console.join('\n')}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+  waitFor(expression, seconds = 30) {
+    return pollUntil((e) => this.evaluate(e), expression, seconds, () => `\nconsole:\n${this.console.join('\n')}`);
   }
 
   centre(selector) {

@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { pollUntil } from './poll.mjs';
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
@@ -190,20 +191,8 @@ class Page {
 
   // Polls `expression` until it is truthy; fails after `seconds`. An
   // expression that throws counts as false (a page between two documents).
-  async waitFor(expression, seconds = 30) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      let value, error = '';
-      try {
-        value = await this.evaluate(expression);
-      } catch (e) {
-        error = e.message;
-      }
-      if (value) return value;
-      if (Date.now() > until)
-        throw new Error(`timed out waiting for ${expression}${error ? ` (${error})` : ''}\nconsole:\n${this.console.join('\n')}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+  waitFor(expression, seconds = 30) {
+    return pollUntil((e) => this.evaluate(e), expression, seconds, () => `\nconsole:\n${this.console.join('\n')}`);
   }
 
   // A real click: press and release of the left button at page pixel (x, y).

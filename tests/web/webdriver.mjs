@@ -7,6 +7,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { pollUntil } from './poll.mjs';
 
 export function webkitDriverPath() {
   try {
@@ -155,19 +156,8 @@ class WebDriverPage {
     return text === undefined || text === null ? undefined : JSON.parse(text);
   }
 
-  async waitFor(expression, seconds = 30) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      let value, error = '';
-      try {
-        value = await this.evaluate(expression);
-      } catch (e) {
-        error = e.message;
-      }
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${expression}${error ? ` (${error})` : ''}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+  waitFor(expression, seconds = 30) {
+    return pollUntil((e) => this.evaluate(e), expression, seconds);
   }
 
   centre(selector) {
