@@ -116,26 +116,17 @@ FASTPATH_CLONES void maskAndClearRow(uint32_t *__restrict from, int32_t width, u
     }
 }
 
-// The canvas's bytes in memory order, which the compiler vectorises by itself
-// (WebAssembly SIMD included); the clear in the same loop, as above.
-void canvasRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to) {
+// The canvas's bytes in memory order, which the compiler vectorises by itself,
+// and the clear in the same loop; one instance of each, as above.
+template <bool clear>
+void canvasRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, uint32_t fill) {
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t p = from[x];
         to[4 * x + 0] = static_cast<uint8_t>(p >> 16);
         to[4 * x + 1] = static_cast<uint8_t>(p >> 8);
         to[4 * x + 2] = static_cast<uint8_t>(p);
         to[4 * x + 3] = 255;
-    }
-}
-
-void canvasAndClearRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, uint32_t fill) {
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t p = from[x];
-        to[4 * x + 0] = static_cast<uint8_t>(p >> 16);
-        to[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-        to[4 * x + 2] = static_cast<uint8_t>(p);
-        to[4 * x + 3] = 255;
-        from[x] = fill;
+        if (clear) from[x] = fill;
     }
 }
 
@@ -185,8 +176,8 @@ bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba) {
     for (int32_t y = 0; y < frame->height; ++y) {
         uint32_t *from = frame->pixels + static_cast<size_t>(y) * width;
         uint8_t *to = rgba + static_cast<size_t>(y) * width * 4;
-        if (frame->clear) canvasAndClearRow(from, width, to, frame->color);
-        else canvasRow(from, width, to);
+        if (frame->clear) canvasRow<true>(from, width, to, frame->color);
+        else canvasRow<false>(from, width, to, 0);
     }
     return true;
 }
