@@ -201,7 +201,7 @@
   for (var i = 0; i < keyButtons.length; ++i) {
     keyButtons[i].addEventListener('click', function (event) {
       window.Module.sendKey(Number(event.currentTarget.dataset.key));
-      if (!touch) canvas.focus();  // the keyboard goes on steering the show
+      if (!touch) canvas.focus();  // the keyboard goes on driving the show
     });
   }
   mute.addEventListener('click', toggleMuted);
