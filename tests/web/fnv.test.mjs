@@ -22,7 +22,7 @@ function hostWeb() {
   const sandbox = { LibraryManager: { library: {} } };
   sandbox.mergeInto = (target, entries) => Object.assign(target, entries);
   vm.runInNewContext(readFileSync(`${root}platform/host_web.js`, 'utf8'), sandbox);
-  return { host: sandbox.LibraryManager["library"].$HostWeb, sandbox };
+  return { host: sandbox['LibraryManager']['library'].$HostWeb, sandbox };
 }
 
 test('both JavaScript copies of FNV-1a 64 give the C++ values', () => {
