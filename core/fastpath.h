@@ -28,6 +28,14 @@
 #define FASTPATH_X86 0
 #endif
 
+// Paths written with WebAssembly SIMD intrinsics, in a build for it
+// (-msimd128, as the web page is built).
+#if FASTPATH_ON && defined(__wasm_simd128__)
+#define FASTPATH_WASM 1
+#else
+#define FASTPATH_WASM 0
+#endif
+
 // A sanitizer's runtime must start before any instrumented code runs, and the
 // resolver that picks a multi-versioned function's version runs at load time,
 // before it: sanitizer builds keep one plain version.

@@ -1,5 +1,6 @@
 // bitmap.cpp -- the conversions of the frame handoff: each has a plain walk,
-// the reference, and where it pays an x86 path picked at run time.
+// the reference, and where it pays an x86 path picked at run time or a
+// WebAssembly SIMD path for the web page.
 #include "platform/bitmap.h"
 
 #include "core/fastpath.h"
@@ -9,6 +10,9 @@
 
 #if FASTPATH_X86
 #include <immintrin.h>
+#endif
+#if FASTPATH_WASM
+#include <wasm_simd128.h>
 #endif
 
 namespace {
@@ -79,6 +83,27 @@ __attribute__((target("ssse3"))) void spreadShuffle(const uint8_t *__restrict fr
 }
 #endif
 
+#if FASTPATH_WASM
+// Four pixels at a time: one byte shuffle with constant indices (a single
+// native shuffle in the engines) packs their twelve bytes, and a 16-byte store
+// writes them and 4 bytes more, which the next store or the plain walk
+// overwrites. So that no store passes the row, the last 2 to 5 pixels go the
+// plain way. The compiler's own vectorising of the plain walk builds the
+// bytes one lane at a time, slower than the scalar walk: hence this path.
+template <bool clear>
+void packWasm(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, uint32_t fill) {
+    const v128_t fills = wasm_i32x4_splat(static_cast<int32_t>(fill));
+    int32_t x = 0;
+    for (; x + 6 <= width; x += 4, from += 4, to += 12) {
+        const v128_t four = wasm_v128_load(from);
+        wasm_v128_store(to, wasm_i8x16_shuffle(four, four, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0));
+        if (clear) wasm_v128_store(from, fills);
+    }
+    packPlain(from, width - x, to);
+    if (clear) std::fill(from, from + (width - x), fill);
+}
+#endif
+
 // A row packed, and cleared after when asked. The screen is read once for
 // both: converting it and clearing it were two passes over 256 KiB, the
 // clear's when the rows had left the nearest caches.
@@ -89,6 +114,11 @@ void packRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, b
         else packAvx2<false>(from, width, to, fill);
         return;
     }
+#endif
+#if FASTPATH_WASM
+    if (clear) packWasm<true>(from, width, to, fill);
+    else packWasm<false>(from, width, to, fill);
+    return;
 #endif
     packPlain(from, width, to);
     if (clear) std::fill(from, from + width, fill);
@@ -129,6 +159,24 @@ void canvasRow(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to,
         if (clear) from[x] = fill;
     }
 }
+
+#if FASTPATH_WASM
+// Four pixels a shuffle: blue, green, red, top byte become red, green, blue,
+// and the top byte 255 by an or.
+template <bool clear>
+void canvasWasm(uint32_t *__restrict from, int32_t width, uint8_t *__restrict to, uint32_t fill) {
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+    const v128_t fills = wasm_i32x4_splat(static_cast<int32_t>(fill));
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4, from += 4, to += 16) {
+        const v128_t four = wasm_v128_load(from);
+        const v128_t swapped = wasm_i8x16_shuffle(four, four, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to, wasm_v128_or(swapped, opaque));
+        if (clear) wasm_v128_store(from, fills);
+    }
+    canvasRow<clear>(from, width - x, to, fill);
+}
+#endif
 
 bool takeable(const HOST_FRAME *frame) { return frame && frame->pixels && frame->width > 0 && frame->height > 0; }
 
@@ -176,8 +224,13 @@ bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba) {
     for (int32_t y = 0; y < frame->height; ++y) {
         uint32_t *from = frame->pixels + static_cast<size_t>(y) * width;
         uint8_t *to = rgba + static_cast<size_t>(y) * width * 4;
+#if FASTPATH_WASM
+        if (frame->clear) canvasWasm<true>(from, width, to, frame->color);
+        else canvasWasm<false>(from, width, to, 0);
+#else
         if (frame->clear) canvasRow<true>(from, width, to, frame->color);
         else canvasRow<false>(from, width, to, 0);
+#endif
     }
     return true;
 }
