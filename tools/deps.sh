@@ -32,7 +32,7 @@ group[lint]="shellcheck"
 # scripts load), the three engines that open the page (Chromium, Firefox ESR,
 # WebKit's WebDriver with the X server it draws on), the recorder it is
 # compared with.
-group[web]="${group[capture]} python3 nodejs node-acorn emscripten chromium
+group[web]="${group[capture]} python3 nodejs node-acorn node-ws emscripten chromium
   firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's

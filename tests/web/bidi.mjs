@@ -1,14 +1,17 @@
 // bidi.mjs -- a small WebDriver BiDi client for Debian's Firefox ESR, for the
 // page tests: starts headless Firefox with a fresh profile whose every host
 // but the loopback one goes to a proxy that is not there, and speaks BiDi
-// over the remote agent's websocket (Node's own WebSocket, started with
-// --experimental-websocket by tests/web/run.sh). A page offers what the
+// over the remote agent's websocket (Node's own WebSocket where it has one,
+// else Debian's ws module, which NODE_PATH finds). A page offers what the
 // engine-neutral tests use: open, evaluate, waitFor, click, press, centre.
 import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pollUntil } from './poll.mjs';
+
+const Socket = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
 export function firefoxPath() {
   try {
@@ -59,7 +62,7 @@ export async function launchFirefox() {
   });
   child.stdout.resume();
   const exited = new Promise((resolve) => child.on('exit', resolve));
-  const socket = new WebSocket(`${await address}/session`);
+  const socket = new Socket(`${await address}/session`);
   await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = () => reject(new Error('no websocket')); });
   const browser = new Bidi(socket, () => stderr);
   browser.close = async () => {
