@@ -40,9 +40,11 @@ env -u DISPLAY XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=plovdemo-test SDL_VIDEODRI
 pid=$!
 sleep 3  # start-up, on the compositor's screen
 kill -0 "$pid" 2>/dev/null || fail "the show ended on Wayland"
-# weston's output window in the X server; a click in its middle, where the
-# centred show is, gives the show the keyboard.
-xdotool mousemove 512 384 click 1
+# The pointer over weston's output window in the X server, which without a
+# window manager then gets the keys. No click: weston's shell places a new
+# window where it likes and has already given it the keyboard, and a click
+# beside it, on the desktop, would take the keyboard away.
+xdotool mousemove 512 384
 sleep 0.5
 
 case "$check" in
@@ -50,10 +52,10 @@ keys)
     xdotool key --delay 200 p p space
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
-    # On a loaded machine the window may still be in start-up or without the
-    # keyboard: Escape again, after a click, until the fade-out has begun.
+    # On a loaded machine the window may still be in start-up: Escape again
+    # until the fade-out has begun.
     for _ in $(seq 10); do
-        xdotool mousemove 512 384 click 1 key Escape
+        xdotool mousemove 512 384 key Escape
         for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
     done
     waitExit 60
