@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "core/fastpath.h"
 #include "core/random.h"
 #include "core/sine.h"
 #include "core/wrap.h"
@@ -40,6 +41,7 @@ uint32_t timesSaturated(uint32_t color, int32_t times) {
 // most kPeriod dots, repeated.
 constexpr int32_t kPeriod = 1024;
 constexpr uint32_t kOutside = UINT32_MAX;
+constexpr int32_t kAhead = 16;  // dots between a pixel's prefetch and its addition
 
 // Sets the size fields and amplitudes from the image, and stores for each dot
 // of the first period (or of count, if shorter) the index of its pixel, or
@@ -158,6 +160,13 @@ bool SINEDOTS_draw(SINEDOTS *dots, IMG *image) {
     const uint32_t fewer = timesSaturated(dots->color, rounds);
     uint32_t *pixels = image->pixels;
     for (int32_t dot = 0; dot < stored; ++dot) {
+#if FASTPATH_ON
+        // The dots land all over the picture, which is seldom still in the
+        // nearest caches after the frame's idle time: each pixel is asked for
+        // well before it is added to.
+        if (dot + kAhead < stored && offsets[dot + kAhead] != kOutside)
+            __builtin_prefetch(pixels + offsets[dot + kAhead], 1);
+#endif
         const uint32_t offset = offsets[dot];
         if (offset != kOutside) pixels[offset] = RGB888_add(pixels[offset], dot < extra ? once : fewer);
     }

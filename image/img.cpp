@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/fastpath.h"
 #include "image/rgb888.h"
 
 namespace {
@@ -324,6 +325,13 @@ bool IMG_blitColumnsWrap(const IMG *source, IMG *destination, int32_t srcCol, in
         for (int32_t row = 0; row < straight; ++row) {  // no column has wrapped yet
             const uint32_t *from = source->pixels + static_cast<size_t>(row) * sw + srcCol + done;
             uint32_t *line = to + static_cast<size_t>(row) * dw;
+#if FASTPATH_ON
+            // Each column of the run walks down a line of its own, too many
+            // streams for the hardware to foresee: the lines two rows on are
+            // asked for now, one for every four columns (which mostly share one).
+            if (row + 2 < straight)
+                for (int32_t i = 0; i < n; i += 4) __builtin_prefetch(line + 2 * dw + start[i], 1);
+#endif
             for (int32_t i = 0; i < n; ++i) {
                 const uint32_t p = from[i];
                 uint32_t *q = line + start[i];
