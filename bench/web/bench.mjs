@@ -1,9 +1,10 @@
 // bench.mjs -- by-hand benchmark of the show in headless Chromium: the frame
 // work of each scene with and without Asyncify as a ratio to the native frame
 // time measured in the same run, what one Asyncify round trip to the browser
-// costs inside a frame, how long the page's own show holds the thread for a
-// main scene frame (against the frame work above), and the time from the page's load to its first present on
-// the loopback address. Run by bench/web/run.sh.
+// costs inside a frame, the main scene frame after an idle wait in the browser
+// and natively, how long the page's own show holds the thread for a main scene
+// frame (against the frame work above), and the time from the page's load to
+// its first present on the loopback address. Run by bench/web/run.sh.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -61,8 +62,14 @@ try {
   const yieldCost = runs.asyncify['main+yield'] - runs.asyncify['main-again'];
   console.log(`one Asyncify unwind to the browser and rewind from inside a main scene frame: ${yieldCost.toFixed(1)} us` +
               ` (${runs.asyncify['main+yield'].toFixed(1)} against ${runs.asyncify['main-again'].toFixed(1)} us per frame)`);
+  // After an idle wait every frame runs slower than back to back, natively
+  // too: the caches are cold. The page's frame always comes after one, so
+  // that frame work is its like-for-like reference.
+  const idle = runs.asyncify['main-after-idle'];
   console.log(`a main scene frame after 30 ms in the browser's hands (mean of 60, best of 3 rounds): ` +
-              `${runs.asyncify['main-after-idle'].toFixed(1)} us, ${(runs.asyncify['main-after-idle'] / runs.asyncify.main).toFixed(2)}x back to back`);
+              `${idle.toFixed(1)} us, ${(idle / runs.asyncify.main).toFixed(2)}x back to back; ` +
+              `natively after 30 ms asleep ${nativeRun['main-after-idle'].toFixed(1)} us, ` +
+              `${(nativeRun['main-after-idle'] / nativeRun.main).toFixed(2)}x back to back`);
 
   // The show itself in the page: how long each main scene frame holds the
   // thread, with the page's own present, against the native frame above.
@@ -81,7 +88,8 @@ try {
     const busy = (await page.evaluate('Module.hostWebTest.busy')).filter(([frame]) => frame >= 140 && frame < 430);
     const each = median(busy.map(([, ms]) => ms)) * 1000;
     console.log(`a main scene frame of the page's show (median of ${busy.length}): ${each.toFixed(0)} us, ` +
-                `${(each / runs.asyncify.main).toFixed(2)}x its frame work in the browser, ` +
+                `${(each / idle).toFixed(2)}x its frame work after the same idle, ` +
+                `${(each / runs.asyncify.main).toFixed(2)}x back to back, ` +
                 `${(each / nativeRun.main).toFixed(2)}x the native frame`);
     await page.send('Page.close');
     pageServer.close();

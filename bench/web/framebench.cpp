@@ -22,6 +22,15 @@ EM_ASYNC_JS(void, yieldNow, (), { await Promise.resolve(); });
 // Gives the thread back for a frame's idle time at 30 frames a second, as
 // the page's show does between two frames.
 EM_ASYNC_JS(void, idleFrame, (), { await new Promise((resolve) => setTimeout(resolve, 30)); });
+#define FRAMEBENCH_IDLE 1
+#elif !defined(__EMSCRIPTEN__)
+#include <thread>
+
+// The native twin: the thread sleeps for a frame's idle time.
+namespace {
+void idleFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+}  // namespace
+#define FRAMEBENCH_IDLE 1
 #endif
 
 namespace {
@@ -90,9 +99,15 @@ int main() {
     std::printf("main+yield %.2f\n", timeFrames([](int32_t n) { PLOVDEMO_mainFrame(n); yieldNow(); },
                                                 PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
     std::printf("main-again %.2f\n", timeFrames(mainScene.frame, PLOVDEMO_firstFrame(mainScene), mainScene.last, 100));
-    // The same frame after 30 ms in the browser's hands, timed alone: what the
-    // browser's work in between (painting, timers) leaves of the caches.
+    mainScene.end();
+#endif
+#if defined(FRAMEBENCH_IDLE)
+    // The main scene frame after 30 ms given away, timed alone: what the
+    // browser's work in between (painting, timers), or the machine's, leaves
+    // of the caches; the native run gives the machine's share.
     {
+        const SCENE &mainScene = *PLOVDEMO_sceneById(sceneMain);
+        mainScene.start();
         double total = 0.0;
         int32_t n = PLOVDEMO_firstFrame(mainScene);
         for (int32_t i = 0; i < 60; ++i) {
@@ -103,8 +118,8 @@ int main() {
             n = n > mainScene.last ? n - 1 : PLOVDEMO_firstFrame(mainScene);
         }
         std::printf("main-after-idle %.2f\n", total / 60);
+        mainScene.end();
     }
-    mainScene.end();
 #endif
     std::printf("done\n");
     std::fflush(stdout);
