@@ -452,7 +452,10 @@ bool openAudio() {
         want.freq = HOST_soundRate;
         want.format = AUDIO_S16LSB;  // the WAV image's byte order
         want.channels = 1;
-        want.samples = 1024;
+        // 2048 frames, 46 ms: the device thread wakes 21.5 times a second. It
+        // runs while the show is paused too (the loop keeps playing), where its
+        // wake-ups were most of what the pause cost with 1024.
+        want.samples = 2048;
         want.callback = fillAudio;
         sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }

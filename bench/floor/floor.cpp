@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     want.freq = 44100;
     want.format = AUDIO_S16LSB;
     want.channels = 1;
-    want.samples = 1024;
+    want.samples = 2048;  // plovdemo's device buffer
     want.callback = silence;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device) SDL_PauseAudioDevice(device, 0);

@@ -5,11 +5,11 @@ start-up noise. The device may play silence for a buffer or two before the
 sound starts, so leading zero samples are skipped (the first noise sample is
 not zero). With --whole the full second must be there; otherwise the noise may
 give way to the next sound, which the device can only start at one of its
-1024-sample buffers."""
+2048-sample buffers."""
 import struct
 import sys
 
-DEVICE_BUFFER = 1024
+DEVICE_BUFFER = 2048
 
 
 def noise_second():
