@@ -41,9 +41,9 @@ constexpr int32_t kIdleWaitMillis = 100;    // longest wait of a peek that follo
 constexpr DWORD   kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD   kWindowExStyle = 0;
 constexpr int     kIconResource = 1;        // the logo's icon in the program's resources (plovdemo.rc)
-// waveOut buffers in flight, of the 1024 samples SDL's device takes at a
-// time: a new loop is heard after the ones already queued, at most 3072
-// samples (70 ms) later, where SDL's device starts it within 1024.
+// waveOut buffers in flight, of 1024 samples each: a new loop is heard after
+// the ones already queued, at most 3072 samples (70 ms) later, where SDL's
+// device starts it within one of its 2048-sample buffers (46 ms).
 constexpr int32_t kSoundBuffers = 3;
 constexpr int32_t kSoundBufferSamples = 1024;
 

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""noise.py RAW [--whole] -- checks that RAW (signed 16-bit little-endian mono
+"""noise.py RAW [--whole] [--buffer=N] -- checks that RAW (signed 16-bit little-endian mono
 samples, as SDL's disk audio driver writes them) starts with the one-second
 start-up noise. The device may play silence for a buffer or two before the
 sound starts, so leading zero samples are skipped (the first noise sample is
 not zero). With --whole the full second must be there; otherwise the noise may
 give way to the next sound, which the device can only start at one of its
-2048-sample buffers."""
+buffers: 2048 samples on SDL's device, N where another host's differs."""
 import struct
 import sys
 
-DEVICE_BUFFER = 2048
+SDL_BUFFER = 2048
 
 
 def noise_second():
@@ -26,6 +26,10 @@ def noise_second():
 
 def main():
     whole = "--whole" in sys.argv[2:]
+    buffer = SDL_BUFFER
+    for arg in sys.argv[2:]:
+        if arg.startswith("--buffer="):
+            buffer = int(arg[len("--buffer="):])
     data = open(sys.argv[1], "rb").read()
     played = list(struct.unpack("<%dh" % (len(data) // 2), data[: len(data) & ~1]))
     start = 0
@@ -42,7 +46,7 @@ def main():
         return
     if same == len(got):
         sys.exit("only %d samples played after %d of silence" % (len(got), start))
-    if whole or same == 0 or (start + same) % DEVICE_BUFFER != 0:
+    if whole or same == 0 or (start + same) % buffer != 0:
         sys.exit("sample %d is %d, want %d" % (same, got[same], want[same]))
     print("ok: %d samples of the noise second, then the next sound" % same)
 

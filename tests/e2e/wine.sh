@@ -233,7 +233,8 @@ CONF
     done
     quit
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error with a sound device"
-    python3 "$here/noise.py" "$audio" >/dev/null || fail "the sound played is not the start-up noise"
+    # The Windows host queues waveOut buffers of 1024 samples.
+    python3 "$here/noise.py" "$audio" --buffer=1024 >/dev/null || fail "the sound played is not the start-up noise"
 }
 
 # Shift+A is the letter A; Shift itself and a function key have no
