@@ -427,21 +427,7 @@ uint32_t virtualKey(SDL_Keycode key) {
 }
 
 void SDLCALL fillAudio(void *, Uint8 *stream, int length) {
-    while (length > 0) {
-        if (!sdl.samples || sdl.sampleBytes <= 0 || sdl.finished) {
-            std::memset(stream, 0, static_cast<size_t>(length));
-            return;
-        }
-        int n = std::min(length, sdl.sampleBytes - sdl.position);
-        std::memcpy(stream, sdl.samples + sdl.position, static_cast<size_t>(n));
-        stream += n;
-        length -= n;
-        sdl.position += n;
-        if (sdl.position >= sdl.sampleBytes) {
-            sdl.position = 0;
-            if (!sdl.loop) sdl.finished = true;
-        }
-    }
+    WAVDATA_fill(sdl.samples, sdl.sampleBytes, sdl.loop, &sdl.position, &sdl.finished, stream, length);
 }
 
 bool openAudio() {

@@ -394,22 +394,7 @@ int32_t autoScale() {
 void fill(SoundBuffer *buffer) {
     std::lock_guard<std::mutex> hold(win.soundLock);
     uint8_t *to = reinterpret_cast<uint8_t *>(buffer->samples);
-    int32_t length = kSoundBufferSamples * 2;
-    while (length > 0) {
-        if (!win.samples || win.sampleBytes <= 0 || win.finished) {
-            std::memset(to, 0, static_cast<size_t>(length));
-            return;
-        }
-        const int32_t n = std::min(length, win.sampleBytes - win.position);
-        std::memcpy(to, win.samples + win.position, static_cast<size_t>(n));
-        to += n;
-        length -= n;
-        win.position += n;
-        if (win.position >= win.sampleBytes) {
-            win.position = 0;
-            if (!win.loop) win.finished = true;
-        }
-    }
+    WAVDATA_fill(win.samples, win.sampleBytes, win.loop, &win.position, &win.finished, to, kSoundBufferSamples * 2);
 }
 
 // The device is gone: the show goes on without sound, and says so once.

@@ -1,6 +1,7 @@
 // wavdata.h -- finds the samples of a WAV image in the one format the hosts
-// play: RIFF, PCM, mono, HOST_soundRate Hz, 16 bits. Backends that hand the samples to
-// a sound device call it; nothing above the host layer does.
+// play: RIFF, PCM, mono, HOST_soundRate Hz, 16 bits, and fills a sound
+// device's buffers from them. Backends that hand the samples to a sound device
+// call it; nothing above the host layer does.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -46,4 +47,26 @@ inline bool WAVDATA_findSamples(const uint8_t *image, int32_t bytes, const uint8
         at = body + size + (size & 1);
     }
     return false;
+}
+
+// Fills `length` bytes of a device buffer from `samples` (sampleBytes long) at
+// *position, and moves it on: past the end a loop goes on from the start, a
+// sound played once sets *finished. Silence once finished or without samples.
+inline void WAVDATA_fill(const uint8_t *samples, int32_t sampleBytes, bool loop, int32_t *position, bool *finished,
+                         uint8_t *to, int32_t length) {
+    while (length > 0) {
+        if (!samples || sampleBytes <= 0 || *finished) {
+            std::memset(to, 0, static_cast<size_t>(length));
+            return;
+        }
+        const int32_t n = std::min(length, sampleBytes - *position);
+        std::memcpy(to, samples + *position, static_cast<size_t>(n));
+        to += n;
+        length -= n;
+        *position += n;
+        if (*position >= sampleBytes) {
+            *position = 0;
+            if (!loop) *finished = true;
+        }
+    }
 }

@@ -1,5 +1,5 @@
 // The WAV image parser the sound-playing hosts share: what it accepts, where
-// it finds the samples, and what it refuses.
+// it finds the samples, and what it refuses; and the device buffer fill.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,6 +90,28 @@ TEST(WavData, RefusesImagesWithoutTheirHeaderOrChunks) {
     std::vector<uint8_t> huge = image({}, true, 8, 8);
     huge[40] = 0xFF, huge[41] = 0xFF, huge[42] = 0xFF, huge[43] = 0x7F;
     EXPECT_FALSE(WAVDATA_findSamples(huge.data(), int32_t(huge.size()), &samples, &sampleBytes));
+}
+
+// Buffers of 4 bytes over 6 bytes of samples: a loop goes round, a sound
+// played once ends in silence and stays finished, no samples is silence.
+TEST(WavData, FillLoopsOrEndsInSilence) {
+    const uint8_t samples[6] = {1, 2, 3, 4, 5, 6};
+    struct Case { const uint8_t *samples; bool loop; uint8_t want[3][4]; bool finished; };
+    const Case cases[] = {
+        {samples, true, {{1, 2, 3, 4}, {5, 6, 1, 2}, {3, 4, 5, 6}}, false},
+        {samples, false, {{1, 2, 3, 4}, {5, 6, 0, 0}, {0, 0, 0, 0}}, true},
+        {nullptr, true, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, false},
+    };
+    for (const Case &c : cases) {
+        int32_t position = 0;
+        bool finished = false;
+        for (const auto &want : c.want) {
+            uint8_t got[4] = {9, 9, 9, 9};
+            WAVDATA_fill(c.samples, 6, c.loop, &position, &finished, got, 4);
+            EXPECT_EQ(std::memcmp(got, want, 4), 0) << "loop " << c.loop;
+        }
+        EXPECT_EQ(finished, c.finished);
+    }
 }
 
 }  // namespace
