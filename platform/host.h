@@ -3,7 +3,10 @@
 // clock and sleep, the pointer and cursor, and looping playback of a WAV image.
 // Backends implement it and are chosen when linking: host_sdl.cpp for the
 // show, host_headless.cpp (virtual clock, scripted input, recorded output) for
-// tests and the recorder, host_web.cpp for the show in a web page.
+// tests and the recorder, host_web.cpp for the show in a web page,
+// host_win32.cpp for Windows. A port to a new platform starts from a copy of
+// host_null.cpp, the smallest backend that runs the show, which lists the
+// steps.
 //
 // What a backend writes. Every backend writes the eight services marked
 // [backend] below: HOST_peekMessage, HOST_present, HOST_ticks, HOST_sleep,

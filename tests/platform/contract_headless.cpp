@@ -8,11 +8,12 @@ namespace {
 
 void reset() { HEADLESS_reset(); HEADLESS_keepLastFrame(true); }
 
-void press(int32_t key) {
+bool press(int32_t key) {
     uint32_t code = HOST_KEY_OTHER;
     if (key >= 'a' && key <= 'z') code = static_cast<uint32_t>(key - 'a' + 'A');
     else if ((key >= '0' && key <= '9') || key == ' ' || key == 27) code = static_cast<uint32_t>(key);
     HEADLESS_addKey(HEADLESS_frames(), code);
+    return true;
 }
 
 bool drag() {

@@ -40,13 +40,14 @@ SDL_Keycode keycode(int32_t key) {
     return static_cast<SDL_Keycode>(key);  // SDL's codes of letters, digits and space are their characters
 }
 
-void press(int32_t key) {
+bool press(int32_t key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.windowID = window() ? SDL_GetWindowID(window()) : 0;
     event.key.keysym.sym = keycode(key);
     SDL_PushEvent(&event);
+    return true;
 }
 
 bool drag() {

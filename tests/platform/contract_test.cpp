@@ -94,7 +94,7 @@ TEST_F(Contract, KeysArriveOneAPollAsTheirCharacters) {
     for (const KeyCase &c : kKeys) {
         SCOPED_TRACE(testing::Message() << driver->name << " key " << c.key);
         WINKBD_pendingKey = 0;
-        driver->press(c.key);
+        if (!driver->press(c.key)) GTEST_SKIP() << driver->name << " has no keys";
         int32_t got = -1;
         for (int i = 0; i < 20 && got < 0; ++i) {
             frame();
