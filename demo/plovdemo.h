@@ -140,11 +140,18 @@ void PLOVDEMO_mainFrame(int32_t n);
 void PLOVDEMO_ballFrame(int32_t n);
 void PLOVDEMO_logoFrame(int32_t n);
 void PLOVDEMO_endMainScene();    // frees the sine dots
+// One run of each scene, as the loop calls them: the scene's row of
+// PLOVDEMO_scenes through PLOVDEMO_runScene.
+void PLOVDEMO_mainScene();
+void PLOVDEMO_ballScene();
+void PLOVDEMO_logoScene();
 
 // A scene of the loop. PLOVDEMO_main runs the rows in order, round and round
 // from firstScene's: a row with odds 0 always runs and draws nothing from the
 // generator; any other runs when RANDOM_next30() & odds is 0, drawn where the
-// loop reaches it. A new scene is its file, an id above and a row here.
+// loop reaches it. A new scene is its file (its start, frame and run, as
+// scene_ball.cpp has them), an id above and a row here; the command lines and
+// the page's scene list read the rows.
 struct SCENE {
     int32_t     id;          // currentScene while it runs: its row's index + 1
     const char *name;        // lower-case word for command lines and the page
@@ -154,12 +161,14 @@ struct SCENE {
     void      (*start)();
     void      (*frame)(int32_t n);
     void      (*end)();      // null: nothing to release
+    void      (*run)();      // one run of the scene: PLOVDEMO_runScene on this row
 };
 
 inline constexpr SCENE PLOVDEMO_scenes[] = {
-    {sceneMain, "main", 0, 3000, 1, PLOVDEMO_startMainScene, PLOVDEMO_mainFrame, PLOVDEMO_endMainScene},
-    {sceneBall, "ball", 63, 750, 1, PLOVDEMO_startBallScene, PLOVDEMO_ballFrame, nullptr},
-    {sceneLogo, "logo", 127, 501, 0, PLOVDEMO_startLogoScene, PLOVDEMO_logoFrame, nullptr},
+    {sceneMain, "main", 0, 3000, 1, PLOVDEMO_startMainScene, PLOVDEMO_mainFrame, PLOVDEMO_endMainScene,
+     PLOVDEMO_mainScene},
+    {sceneBall, "ball", 63, 750, 1, PLOVDEMO_startBallScene, PLOVDEMO_ballFrame, nullptr, PLOVDEMO_ballScene},
+    {sceneLogo, "logo", 127, 501, 0, PLOVDEMO_startLogoScene, PLOVDEMO_logoFrame, nullptr, PLOVDEMO_logoScene},
 };
 constexpr int32_t PLOVDEMO_sceneCount = static_cast<int32_t>(sizeof PLOVDEMO_scenes / sizeof PLOVDEMO_scenes[0]);
 // Arrays indexed by currentScene have this many entries (start-up is 0).

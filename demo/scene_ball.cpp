@@ -53,3 +53,5 @@ void PLOVDEMO_ballFrame(int32_t n) {
     PLOVDEMO_drawRate();
     PLOVDEMO_present();
 }
+
+void PLOVDEMO_ballScene() { PLOVDEMO_runScene(PLOVDEMO_sceneById(sceneBall)); }

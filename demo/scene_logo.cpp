@@ -113,3 +113,5 @@ void PLOVDEMO_logoFrame(int32_t) {
     LOGOFLY_step(flyingLogo);
     PLOVDEMO_present();
 }
+
+void PLOVDEMO_logoScene() { PLOVDEMO_runScene(PLOVDEMO_sceneById(sceneLogo)); }

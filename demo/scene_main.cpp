@@ -202,3 +202,5 @@ void PLOVDEMO_mainFrame(int32_t n) {
 }
 
 void PLOVDEMO_endMainScene() { SINEDOTS_delete(&sineDots); }
+
+void PLOVDEMO_mainScene() { PLOVDEMO_runScene(PLOVDEMO_sceneById(sceneMain)); }

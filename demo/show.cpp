@@ -50,11 +50,11 @@ void PLOVDEMO_main() {
     PLOVDEMO_init();
     const SCENE *first = PLOVDEMO_sceneById(firstScene);
     int32_t row = first ? first->id - 1 : 0;
-    PLOVDEMO_runScene(&PLOVDEMO_scenes[row]);
+    PLOVDEMO_scenes[row].run();
     for (;;) {
         row = (row + 1) % PLOVDEMO_sceneCount;
         const SCENE &scene = PLOVDEMO_scenes[row];
-        if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) PLOVDEMO_runScene(&scene);
+        if (scene.odds == 0 || (RANDOM_next30() & scene.odds) == 0) scene.run();
     }
 }
 
