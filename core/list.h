@@ -24,13 +24,13 @@ LIST_ITEM LIST_get(const LIST *list, int32_t index);      // null outside 0..cou
 int32_t   LIST_removeAt(LIST *list, int32_t index);       // new count; -1 when refused
 bool      LIST_reserve(LIST *list, int32_t capacity);     // never below the current capacity
 bool      LIST_grow(LIST *list);                          // doubles the capacity
+LIST     *LIST_setCount(LIST *list, int32_t n);            // raised slots keep their old values
+LIST_ITEM LIST_pop(LIST *list);                            // null when empty
 
 // Library operations the show does not call.
 bool      LIST_equals(const LIST *a, const LIST *b);       // same list, both null, or equal elements
 LIST     *LIST_copy(const LIST *list);
 LIST     *LIST_copyRange(const LIST *list, int32_t from, int32_t to);  // [from, to)
-LIST     *LIST_setCount(LIST *list, int32_t n);            // raised slots keep their old values
-LIST_ITEM LIST_pop(LIST *list);                            // null when empty
 LIST     *LIST_insert(LIST *list, LIST_ITEM value, int32_t index);   // 0 <= index <= count
 LIST     *LIST_set(LIST *list, LIST_ITEM value, int32_t index);
 int32_t   LIST_indexOf(const LIST *list, LIST_ITEM value);          // -1 when absent; null value refused

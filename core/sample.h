@@ -20,24 +20,24 @@ void    SAMPLE_delete(SAMPLE **array);         // frees items and record, clears
 bool    SAMPLE_reserve(SAMPLE *a, int32_t n);  // capacity exactly n (0 frees); count cut to n
 bool    SAMPLE_setCount(SAMPLE *a, int32_t n); // grows to n if needed; raised slots keep old values
 int32_t SAMPLE_get(const SAMPLE *a, int32_t i);              // 0 outside 0..count-1
-bool    SAMPLE_set(SAMPLE *a, int32_t i, int32_t value);     // dropped outside 0..count-1
-bool    SAMPLE_push(SAMPLE *a, int32_t value);               // doubles capacity when full
+bool    SAMPLE_set(SAMPLE *a, int32_t i, int32_t value);     // not called by the show; dropped outside 0..count-1
+bool    SAMPLE_push(SAMPLE *a, int32_t value);               // not called by the show; doubles capacity when full
 bool    SAMPLE_clear(SAMPLE *a);                             // items 0..count-1 become 0
 // Copies n items src[sp..] -> dst[dp..]; overlapping ranges of one array copy correctly.
-bool    SAMPLE_copyRange(const SAMPLE *src, SAMPLE *dst, int32_t n, int32_t sp, int32_t dp);
+bool    SAMPLE_copyRange(const SAMPLE *src, SAMPLE *dst, int32_t n, int32_t sp, int32_t dp);  // not called by the show
 bool    SAMPLE_add(SAMPLE *a, const SAMPLE *b);         // a[i] += b[i] over the common length, wrapping
-bool    SAMPLE_multiplyBy(SAMPLE *a, const SAMPLE *b);  // a[i] *= b[i], low 32 bits kept
+bool    SAMPLE_multiplyBy(SAMPLE *a, const SAMPLE *b);  // not called by the show; a[i] *= b[i], low 32 bits kept
 bool    SAMPLE_multiply(SAMPLE *a, int32_t k);          // every item *= k, low 32 bits kept
 bool    SAMPLE_divide(SAMPLE *a, int32_t k);            // truncating; k = 0 is refused
 bool    SAMPLE_shiftRight(SAMPLE *a, int32_t n);        // arithmetic by n & 31; n > 32 refused
 bool    SAMPLE_normalize(SAMPLE *a, int32_t target);    // largest magnitude -> about target
 bool    SAMPLE_rotateRight(SAMPLE *a, int32_t n);       // new[(i + n) % count] = old[i]; n < 0 refused
-int32_t SAMPLE_min(const SAMPLE *a);                    // 0 for an empty array
-int32_t SAMPLE_max(const SAMPLE *a);                    // 0 for an empty array
+int32_t SAMPLE_min(const SAMPLE *a);                    // not called by the show; 0 for an empty array
+int32_t SAMPLE_max(const SAMPLE *a);                    // not called by the show; 0 for an empty array
 int32_t SAMPLE_indexOfMin(const SAMPLE *a);             // lowest index on ties; -1 when empty
 int32_t SAMPLE_indexOfMax(const SAMPLE *a);             // lowest index on ties; -1 when empty
 // Integer ramp over items min(x0,x1)..max(x0,x1); y0 always lands at the lower index.
-bool    SAMPLE_line(SAMPLE *a, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+bool    SAMPLE_line(SAMPLE *a, int32_t x0, int32_t y0, int32_t x1, int32_t y1);  // not called by the show
 
 // Library operations the show does not call.
 char   *SAMPLE_toText(const SAMPLE *a);                 // "SAMPLE { count\n item\n ... }\n"; free() it

@@ -15,7 +15,7 @@ struct FPS {
 };
 
 FPS   *FPS_new();                // every field 0; null when memory runs out
-void   FPS_delete(FPS **fps);    // frees, then sets *fps to null
+void   FPS_delete(FPS **fps);    // not called by the show; frees, then sets *fps to null
 void   FPS_beginFrame(FPS *fps); // startMicros = FPS_now
 void   FPS_endFrame(FPS *fps);   // counts the frame and measures its working time
 void   FPS_sleep(FPS *fps);      // sleeps out the rest of the period, sets shownRate

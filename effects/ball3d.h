@@ -22,7 +22,7 @@ struct BALL3D {
 // Centre, z, radius, colour and reserved1 from six RANDOM_next30 values in that
 // order (each position and the radius modulo 256); width, height and depth 256.
 BALL3D *BALL3D_new();
-void    BALL3D_delete(BALL3D **ball);
+void    BALL3D_delete(BALL3D **ball);  // not called by the show
 // 262144 pixel writes into target, whatever the radius; the last write to a
 // pixel wins. False (nothing drawn) for a missing ball or target.
 bool    BALL3D_draw(BALL3D *ball);

@@ -18,20 +18,20 @@ struct CURSORX {
 
 // The operations return the new value. A null counter, or a period that is not
 // positive where the operation needs one, gives 0 and changes nothing.
-CURSORX *CURSORX_new();  // period 1024, speed 1, increment 2
-void     CURSORX_delete(CURSORX **counter);
+CURSORX *CURSORX_new();  // not called by the show; period 1024, speed 1, increment 2
+void     CURSORX_delete(CURSORX **counter);  // not called by the show
 int32_t  CURSORX_step(CURSORX *counter);     // base += speed, wrapped
 int32_t  CURSORX_advance(CURSORX *counter);  // offset += increment
 int32_t  CURSORX_setOffset(CURSORX *counter, int32_t offset);
 int32_t  CURSORX_update(CURSORX *counter);   // value from base and offset
-int32_t  CURSORX_setBase(CURSORX *counter, int32_t base);  // base reduced into the period
+int32_t  CURSORX_setBase(CURSORX *counter, int32_t base);  // not called by the show; base reduced into the period
 // Period n >= 0 (0 disables), then the old base reduced into it.
-int32_t  CURSORX_setPeriod(CURSORX *counter, int32_t period);
-int32_t  CURSORX_restart(CURSORX *counter, int32_t base);  // offset 0, then CURSORX_setBase
-int32_t  CURSORX_set(CURSORX *counter, int32_t period, int32_t base, int32_t speed, int32_t offset,
+int32_t  CURSORX_setPeriod(CURSORX *counter, int32_t period);  // not called by the show
+int32_t  CURSORX_restart(CURSORX *counter, int32_t base);  // not called by the show; offset 0, then CURSORX_setBase
+int32_t  CURSORX_set(CURSORX *counter, int32_t period, int32_t base, int32_t speed, int32_t offset,  // not called by the show
                      int32_t increment);
-bool     CURSORX_copyInto(const CURSORX *source, CURSORX *destination);  // all but value
-CURSORX *CURSORX_clone(const CURSORX *source);
+bool     CURSORX_copyInto(const CURSORX *source, CURSORX *destination);  // not called by the show; all but value
+CURSORX *CURSORX_clone(const CURSORX *source);  // not called by the show
 
 namespace cursorx_detail {
 // One pass of a sine distortion over `lines` rows (or columns): the wave's

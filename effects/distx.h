@@ -18,7 +18,7 @@ struct DISTX {
 };
 
 DISTX  *DISTX_new();  // wave period 1024, speed 1, increment 16; amplitude 16
-void    DISTX_delete(DISTX **distortion);
+void    DISTX_delete(DISTX **distortion);  // not called by the show
 // Copies every row of source into destination, shifted with wrap-around;
 // zero source pixels are skipped. False for a missing record or image.
 bool    DISTX_draw(DISTX *distortion, IMG *destination);

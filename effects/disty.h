@@ -18,7 +18,7 @@ struct DISTY {
 };
 
 DISTY  *DISTY_new();  // wave period 1024, speed 1, increment 16; amplitude 16
-void    DISTY_delete(DISTY **distortion);
+void    DISTY_delete(DISTY **distortion);  // not called by the show
 // Copies every column of source into destination, shifted with wrap-around;
 // zero source pixels are skipped. False for a missing record or image.
 bool    DISTY_draw(DISTY *distortion, IMG *destination);

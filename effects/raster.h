@@ -17,20 +17,20 @@ struct RASTER {
 inline constexpr int32_t RASTER_maxCount = 32767;
 
 RASTER *RASTER_new();                          // 256 black entries, speed 1.0 + rand15 / 65536
-void    RASTER_delete(RASTER **raster);        // frees, then sets *raster to null
+void    RASTER_delete(RASTER **raster);        // not called by the show; frees, then sets *raster to null
 bool    RASTER_setCount(RASTER *raster, int32_t count);  // fresh zeroed table, position 0
 bool    RASTER_step(RASTER *raster);           // position += speed, wrapped into the table
 
 // Rows (columns) drawn; 0 on a bad argument. Row i takes colors[(position >> 16) + i]
 // taken cyclically.
 int32_t RASTER_drawRows(RASTER *raster, IMG *image);
-int32_t RASTER_drawColumns(RASTER *raster, IMG *image);
+int32_t RASTER_drawColumns(RASTER *raster, IMG *image);  // not called by the show
 // As RASTER_drawRows, mixed per channel: (pixel * (256 - weight) + colour * weight) >> 8,
 // weight 0 .. 256.
-int32_t RASTER_drawRowsBlend(RASTER *raster, IMG *image, int32_t weight);
+int32_t RASTER_drawRowsBlend(RASTER *raster, IMG *image, int32_t weight);  // not called by the show
 
-bool    RASTER_clear(RASTER *raster);                   // every entry 0
-bool    RASTER_smooth(RASTER *raster, int32_t radius);  // box blur of the table, radius >= 1
-bool    RASTER_equals(const RASTER *a, const RASTER *b);        // same count and entries
-bool    RASTER_copyInto(const RASTER *source, RASTER *destination);  // equal counts only
-RASTER *RASTER_clone(const RASTER *source);  // table, position and speed; draws no random value
+bool    RASTER_clear(RASTER *raster);                   // not called by the show; every entry 0
+bool    RASTER_smooth(RASTER *raster, int32_t radius);  // not called by the show; box blur of the table, radius >= 1
+bool    RASTER_equals(const RASTER *a, const RASTER *b);        // not called by the show; same count and entries
+bool    RASTER_copyInto(const RASTER *source, RASTER *destination);  // not called by the show; equal counts only
+RASTER *RASTER_clone(const RASTER *source);  // not called by the show; table, position and speed; draws no random value

@@ -34,4 +34,4 @@ bool      SINEDOTS_step(SINEDOTS *dots);       // phases += speeds, modulo 1024
 // Draws count dots, each added to its pixel with per-channel saturation.
 bool SINEDOTS_draw(SINEDOTS *dots, IMG *image);
 // The same dots, each overwriting its pixel with color.
-bool SINEDOTS_drawPlain(SINEDOTS *dots, IMG *image);
+bool SINEDOTS_drawPlain(SINEDOTS *dots, IMG *image);  // not called by the show

@@ -30,9 +30,9 @@ void     IMG_delete(IMG **image);        // frees pixels and record, clears *ima
 // Negative sizes are refused.
 bool     IMG_setSize(IMG *image, int32_t width, int32_t height);
 bool     IMG_clear(IMG *image, uint32_t color);
-bool     IMG_copy(const IMG *source, IMG *destination);      // sizes must match
+bool     IMG_copy(const IMG *source, IMG *destination);      // not called by the show; sizes must match
 bool     IMG_setPixel(IMG *image, int32_t px, int32_t py, uint32_t color);
-uint32_t IMG_getPixel(const IMG *image, int32_t px, int32_t py);  // 0 outside
+uint32_t IMG_getPixel(const IMG *image, int32_t px, int32_t py);  // not called by the show; 0 outside
 // Clipped rectangle copy of (srcX, srcY, width, height) to (dstX, dstY);
 // IMG_blit skips source pixels equal to 0, IMG_blitOpaque copies them.
 bool     IMG_blit(const IMG *source, IMG *destination, int32_t srcX, int32_t srcY,
@@ -68,7 +68,7 @@ bool     IMG_fillRect(IMG *image, int32_t x, int32_t y, int32_t width, int32_t h
 
 // Lines and spans. The line plots through IMG_setPixel, both ends included.
 bool     IMG_drawLine(IMG *image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
-bool     IMG_drawHLine(IMG *image, int32_t y, int32_t x1, int32_t x2, uint32_t color);  // either order
+bool     IMG_drawHLine(IMG *image, int32_t y, int32_t x1, int32_t x2, uint32_t color);  // not called by the show; either order
 
 // PNM decoding ("P1".."P6") into a new image. Bitmap bits set become 0xFFFFFF;
 // "P4" widths are rounded up to a multiple of 8. Samples are taken as 8-bit

@@ -10,7 +10,7 @@ struct IMG;
 // nothing changed. Coordinates outside an image are clipped silently.
 
 bool IMGFX_drawVLine(IMG *image, int32_t x, int32_t y1, int32_t y2, uint32_t color);  // either order
-bool IMGFX_addPixel(IMG *image, int32_t x, int32_t y, uint32_t color);  // per channel min(p + c, 255)
+bool IMGFX_addPixel(IMG *image, int32_t x, int32_t y, uint32_t color);  // not called by the show; per channel min(p + c, 255)
 // Clipped like IMG_blit; each destination channel becomes min(d + s, 255).
 bool IMGFX_blitAdd(const IMG *source, IMG *destination, int32_t srcX, int32_t srcY,
                    int32_t dstX, int32_t dstY, int32_t width, int32_t height);

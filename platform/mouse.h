@@ -17,6 +17,6 @@ struct MOUSE {
 };
 
 MOUSE *MOUSE_new();                // zero-filled; null before the window exists
-void   MOUSE_delete(MOUSE **mouse);  // frees the picture and the record
+void   MOUSE_delete(MOUSE **mouse);  // not called by the show; frees the picture and the record
 void   MOUSE_update(MOUSE *mouse);   // copies the pointer record's position
 void   MOUSE_draw(MOUSE *mouse);     // keyed, clipped blit of the picture into the target

@@ -21,7 +21,7 @@ extern WINDPY *WINDPY_current;  // the record WINDPY_new made; the only one acce
 constexpr int32_t WINDPY_clientSize = 256;
 
 WINDPY *WINDPY_new();                          // creates the window at the client size; null when memory runs out
-void    WINDPY_delete(WINDPY **display);       // only the current record; forgets the window
+void    WINDPY_delete(WINDPY **display);       // not called by the show; only the current record; forgets the window
 void    WINDPY_setSize(WINDPY *display, int32_t width, int32_t height);  // creates if needed, fits, centres
 void    WINDPY_present(WINDPY *display, const IMG *image);  // image must have the record's size
 // WINDPY_present, then every pixel of the image set to color (IMG_clear), in

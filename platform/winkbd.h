@@ -12,5 +12,5 @@ struct WINKBD {
 extern uint8_t WINKBD_pendingKey;
 
 WINKBD *WINKBD_new();                   // one record per process: later calls return the same one
-void    WINKBD_delete(WINKBD **keyboard);
+void    WINKBD_delete(WINKBD **keyboard);  // not called by the show
 int32_t WINKBD_poll(WINKBD *keyboard);  // the pending key's character (0..255), or 0

@@ -11,5 +11,5 @@ struct WINPTR {
 };
 
 WINPTR *WINPTR_new();                  // null before the window exists; one record per process; hides the cursor
-void    WINPTR_delete(WINPTR **pointer);  // frees, shows the cursor again
+void    WINPTR_delete(WINPTR **pointer);  // not called by the show; frees, shows the cursor again
 void    WINPTR_read(WINPTR *pointer);  // keeps the last position when the query fails

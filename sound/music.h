@@ -32,4 +32,4 @@ void MUSIC_patternBeats(MUSIC *music);          // 1, 2, 4 or 8 even hits at gai
 void MUSIC_patternBeatsDecayed(MUSIC *music);   // the same, the second decayed after every hit
 void MUSIC_patternSpaced(MUSIC *music);         // 5, 1, 3 or 7 hits on a grid of 6, 2, 4 or 8
 // output = (output * (n - 1) + pattern) / n, item by item, when n > 1.
-void MUSIC_blend(MUSIC *music, int32_t n);
+void MUSIC_blend(MUSIC *music, int32_t n);  // not called by the show

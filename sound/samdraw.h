@@ -19,18 +19,18 @@ struct SAMDRAW {
 };
 
 SAMDRAW *SAMDRAW_new();                   // grey background, white wave, black marks; ends the process (-1) when memory runs out
-void     SAMDRAW_delete(SAMDRAW **view);  // frees the record only
+void     SAMDRAW_delete(SAMDRAW **view);  // not called by the show; frees the record only
 // Clears the image, then draws items first..last (clamped to the array and
 // stored back; swapped when reversed) stepping by count / width items per
 // column in 16.16 fixed point.
 void     SAMDRAW_drawWave(SAMDRAW *view);
 // As SAMDRAW_drawWave, each column showing the mean of the items it steps over.
-void     SAMDRAW_drawWaveSmoothed(SAMDRAW *view);
+void     SAMDRAW_drawWaveSmoothed(SAMDRAW *view);  // not called by the show
 // Marks the largest and the smallest item (lowest index on ties) in column
 // index * width / count of the whole array, over what the image holds.
 void     SAMDRAW_drawPeaks(SAMDRAW *view);
 
-char    *SAMDRAW_toText(const SAMDRAW *view);      // null
-SAMDRAW *SAMDRAW_fromText(const char *text);       // null
-SAMDRAW *SAMDRAW_clone(const SAMDRAW *view);       // null
-bool     SAMDRAW_equals(const SAMDRAW *a, const SAMDRAW *b);  // true when both are given
+char    *SAMDRAW_toText(const SAMDRAW *view);      // not called by the show; null
+SAMDRAW *SAMDRAW_fromText(const char *text);       // not called by the show; null
+SAMDRAW *SAMDRAW_clone(const SAMDRAW *view);       // not called by the show; null
+bool     SAMDRAW_equals(const SAMDRAW *a, const SAMDRAW *b);  // not called by the show; true when both are given

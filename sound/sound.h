@@ -27,10 +27,10 @@ void SOUND_noise(SAMPLE *a, int32_t rate);
 // Items times a linear ramp 32767 -> 0 (attack: 0 -> 32767), then >> 15.
 // The products keep their low 32 bits.
 void SOUND_decay(SAMPLE *a);
-void SOUND_attack(SAMPLE *a);
+void SOUND_attack(SAMPLE *a);  // not called by the show
 // Items times a gain stepping 32768 -> 0 (fade-in: 0 -> 32768), then >> 15.
-void SOUND_fadeOut(SAMPLE *a);
-void SOUND_fadeIn(SAMPLE *a);
+void SOUND_fadeOut(SAMPLE *a);  // not called by the show
+void SOUND_fadeIn(SAMPLE *a);  // not called by the show
 
 // The one-second period table (44100 items), built if it does not exist yet;
 // null only when memory runs out.

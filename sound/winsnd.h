@@ -27,21 +27,21 @@ struct WINSND {
 
 // Writes noise from the shared generator and the header, then starts the loop.
 WINSND *WINSND_new();
-void    WINSND_delete(WINSND **sound);  // stops playback; frees the image and the list, not the arrays
+void    WINSND_delete(WINSND **sound);  // not called by the show; stops playback; frees the image and the list, not the arrays
 // Takes the oldest queued array; if it has samplesPerBuffer items, copies
 // their low 16 bits into the image and restarts the loop from its first
 // sample (while muted, only copies). False (the old image looping on) when no
 // array was copied; a queued array of the wrong length is dropped all the same.
 bool    WINSND_update(WINSND *sound);
 // As WINSND_update, but plays the image once and returns when it has ended.
-bool    WINSND_playOnce(WINSND *sound);
-void    WINSND_stop();
+bool    WINSND_playOnce(WINSND *sound);  // not called by the show
+void    WINSND_stop();  // not called by the show
 // Muting stops the host's sound; unmuting loops the image from its first
 // sample, which by then holds the last update made while muted. Setting the
 // state it already has does nothing.
 void    WINSND_setMuted(WINSND *sound, bool muted);
 
-const char *WINSND_toText(const WINSND *sound);    // "" (static); null for a null record
-WINSND     *WINSND_fromText(const char *text);     // null
-bool        WINSND_equals(const WINSND *a, const WINSND *b);  // true when both are given
-WINSND     *WINSND_clone(const WINSND *sound);     // null
+const char *WINSND_toText(const WINSND *sound);    // not called by the show; "" (static); null for a null record
+WINSND     *WINSND_fromText(const char *text);     // not called by the show; null
+bool        WINSND_equals(const WINSND *a, const WINSND *b);  // not called by the show; true when both are given
+WINSND     *WINSND_clone(const WINSND *sound);     // not called by the show; null

@@ -19,7 +19,7 @@ struct FONT {
 };
 
 FONT *FONT_new();                 // 6 x 6 cells, pen (0, 0); null when memory runs out
-void  FONT_delete(FONT **font);   // deletes the glyph sheet and the record, nulls *font
+void  FONT_delete(FONT **font);   // not called by the show; deletes the glyph sheet and the record, nulls *font
 // Draws `character` at the pen, clipped against both images, then moves the
 // pen right by cellWidth (also when nothing was drawn). 0 if font or glyphs is missing.
 FONT *FONT_drawChar(FONT *font);

@@ -40,7 +40,7 @@ LFONT *LFONT_drawHexByte(LFONT *font, int32_t value);  // low 8 bits, two upper-
 LFONT *LFONT_drawHex16(LFONT *font, int32_t value);
 LFONT *LFONT_drawHex32(LFONT *font, int32_t value);
 LFONT *LFONT_drawString(LFONT *font, const char *text);  // unsigned bytes up to NUL or newline
-LFONT *LFONT_setColor(LFONT *font, uint32_t color);      // every glyph, last first; no glyph waits after it
+LFONT *LFONT_setColor(LFONT *font, uint32_t color);      // not called by the show; every glyph, last first; no glyph waits after it
 // Draws as LFONT_setColor would make every glyph draw, but recolours a glyph
 // only when it is next drawn through the font (codes from 256 on are coloured
 // at once): a text that uses a few glyphs of a font colours those few. Until

@@ -27,7 +27,7 @@ struct LOGOFLY {
 };
 
 LOGOFLY *LOGOFLY_new();                 // then LOGOFLY_randomize
-void     LOGOFLY_delete(LOGOFLY **logo);
+void     LOGOFLY_delete(LOGOFLY **logo);  // not called by the show
 // phase 0; phaseSpeed 8..31, phaseStep 1..8, amplitude 16..115 from three
 // RANDOM_next30 draws in that order; colour white; text "PLOV".
 LOGOFLY *LOGOFLY_randomize(LOGOFLY *logo);
@@ -35,10 +35,10 @@ LOGOFLY *LOGOFLY_randomize(LOGOFLY *logo);
 // (sine(phase + k * phaseStep, within 0..511) * amplitude) >> 15; phase is unchanged.
 LOGOFLY *LOGOFLY_draw(LOGOFLY *logo);
 LOGOFLY *LOGOFLY_step(LOGOFLY *logo);      // phase = (phase + phaseSpeed) & 511
-LOGOFLY *LOGOFLY_stepFull(LOGOFLY *logo);  // phase = (phase + phaseSpeed) & 1023
-bool     LOGOFLY_equals(const LOGOFLY *a, const LOGOFLY *b);  // the four wave fields
+LOGOFLY *LOGOFLY_stepFull(LOGOFLY *logo);  // not called by the show; phase = (phase + phaseSpeed) & 1023
+bool     LOGOFLY_equals(const LOGOFLY *a, const LOGOFLY *b);  // not called by the show; the four wave fields
 // Wave fields, reserved4, font, target, colour, x, y and reserved0; not the text.
-LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination);
+LOGOFLY *LOGOFLY_copyInto(const LOGOFLY *source, LOGOFLY *destination);  // not called by the show
 // A new logo (drawing fresh random parameters first) with the source's wave
 // fields, reserved4, font, target and colour.
-LOGOFLY *LOGOFLY_clone(const LOGOFLY *logo);
+LOGOFLY *LOGOFLY_clone(const LOGOFLY *logo);  // not called by the show

@@ -53,22 +53,22 @@ OBJ2D *OBJ2D_copyInto(const OBJ2D *source, OBJ2D *destination);
 // refused segment stays the caller's).
 OBJ2D *OBJ2D_addSegment(OBJ2D *object, SEG2D *segment);
 bool   OBJ2D_isFarther(const OBJ2D *object, int32_t index);
-OBJ2D *OBJ2D_findFarthest(OBJ2D *object);   // sets farthest; -1 when every point is at the origin
+OBJ2D *OBJ2D_findFarthest(OBJ2D *object);   // not called by the show; sets farthest; -1 when every point is at the origin
 // Pre-test for a collision: with a, b the squared reach of each object's farthest
 // point from its position and c the squared distance of the positions, a + b + ab >= c.
-bool   OBJ2D_mayTouch(const OBJ2D *a, const OBJ2D *b);
-bool   OBJ2D_overlaps(const OBJ2D *a, const OBJ2D *b);  // some pair of stored segment boxes meets
+bool   OBJ2D_mayTouch(const OBJ2D *a, const OBJ2D *b);  // not called by the show
+bool   OBJ2D_overlaps(const OBJ2D *a, const OBJ2D *b);  // not called by the show; some pair of stored segment boxes meets
 
 // Draws every segment, last first, scaled, rotated and moved; the stored
 // geometry is untouched and nothing is allocated.
 bool   OBJ2D_draw(const OBJ2D *object, IMG *image);
-bool   OBJ2D_drawRaw(const OBJ2D *object, IMG *image);              // segments as stored
-bool   OBJ2D_plotPoints(const OBJ2D *object, IMG *image);           // points as stored
-bool   OBJ2D_plotPointsTransformed(const OBJ2D *object, IMG *image);
+bool   OBJ2D_drawRaw(const OBJ2D *object, IMG *image);              // not called by the show; segments as stored
+bool   OBJ2D_plotPoints(const OBJ2D *object, IMG *image);           // not called by the show; points as stored
+bool   OBJ2D_plotPointsTransformed(const OBJ2D *object, IMG *image);  // not called by the show
 
 // Changes of the stored geometry; each returns the object, 0 on a bad argument.
 OBJ2D *OBJ2D_translate(OBJ2D *object);       // adds position to every point, for good
-OBJ2D *OBJ2D_applyTransform(OBJ2D *object);  // bakes scale, angle and position in
-OBJ2D *OBJ2D_multiply(OBJ2D *object, int32_t k);
-OBJ2D *OBJ2D_divide(OBJ2D *object, int32_t k);  // truncating; k 0 is refused
+OBJ2D *OBJ2D_applyTransform(OBJ2D *object);  // not called by the show; bakes scale, angle and position in
+OBJ2D *OBJ2D_multiply(OBJ2D *object, int32_t k);  // not called by the show
+OBJ2D *OBJ2D_divide(OBJ2D *object, int32_t k);  // not called by the show; truncating; k 0 is refused
 OBJ2D *OBJ2D_setColor(OBJ2D *object, uint32_t color);  // every point, so every segment

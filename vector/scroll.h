@@ -24,7 +24,7 @@ struct SCROLL {
 };
 
 SCROLL *SCROLL_new();                  // speed 1, cursor over "A scroll's default text. "
-void    SCROLL_delete(SCROLL **scroll);
+void    SCROLL_delete(SCROLL **scroll);  // not called by the show
 // Takes text, font and target, and a new cursor over the text; x, y 0, width
 // the target's, height the font's cell height. An empty text is refused.
 SCROLL *SCROLL_setText(SCROLL *scroll, const char *text, FONT *font, IMG *target);
