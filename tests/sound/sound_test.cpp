@@ -224,10 +224,16 @@ TEST(SoundEnvelope, FadesStepTheGain) {
         {SOUND_fadeIn, 32768, {0, 8192, 16384, 24576}},
         {SOUND_fadeOut, -4, {-4, -3, -2, -1}},                // >> 15 floors
         {SOUND_fadeOut, 1 << 17, {0, -32768, -65536, 32768}},  // products keep their low 32 bits
+        // 2^30 / 3 leaves a remainder: the accumulator carries the fraction,
+        // so the second step is 10923, not the first step's 10922 again.
+        {SOUND_fadeOut, 32768, {32768, 21846, 10923}},
+        {SOUND_fadeIn, 32768, {0, 10922, 21845}},
+        // Five items: the steps are 6553 and 6554 by turns.
+        {SOUND_fadeOut, 32768, {32768, 26215, 19661, 13108, 6554}},
     };
     for (const auto &c : kCases) {
-        SCOPED_TRACE(c.fill);
-        Array s(4, c.fill);
+        SCOPED_TRACE(testing::Message() << c.fill << " over " << c.want.size());
+        Array s(static_cast<int32_t>(c.want.size()), c.fill);
         c.fade(s.a);
         EXPECT_EQ(s.items(), c.want);
     }
