@@ -64,3 +64,12 @@ bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba);
 constexpr size_t BITMAP_canvasBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+
+// The picture at 1/shrink of its size, for a window smaller than it: each
+// pixel of the (width / shrink) x (height / shrink) result is the mean of one
+// shrink x shrink block, channel by channel, rounded half up; the last
+// width % shrink columns and height % shrink rows are left out. Rows of
+// 0x00RRGGBB pixels pitch and toPitch bytes apart (multiples of 4); the top
+// byte is not read and is 0 in the result. False on a bad argument.
+bool BITMAP_shrink(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t shrink,
+                   uint32_t *to, int32_t toPitch);

@@ -66,7 +66,8 @@ if [ "$check" = cli ]; then
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
     # A value after '=' or as the next word; whole option names only.
     for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
-                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version"; do
+                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version" \
+                "--window-id 0x10 --version" "--root --sound --version"; do
         read -r -a words <<<"$good"
         run "${words[@]}"
         status=$?
@@ -74,7 +75,8 @@ if [ "$check" = cli ]; then
             fail "'$good': status $status, printed '$(cat "$out")'"
     done
     for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
-               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup"; do
+               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup" \
+               "--window-id" "--window-id=x" "--root=1" "--sound=yes"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
