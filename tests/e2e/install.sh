@@ -53,7 +53,7 @@ grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the insta
 config=$prefix/share/xscreensaver/config/plovdemo.xml
 if [ -f "$config" ]; then
     hack=$prefix/libexec/xscreensaver/plovdemo
-    [ -L "$hack" ] && [[ $(readlink "$hack") != /* ]] || fail "$hack is not a relative link"
+    if [ ! -L "$hack" ] || [[ $(readlink "$hack") == /* ]]; then fail "$hack is not a relative link"; fi
     [ "$(readlink -f "$hack")" = "$(readlink -f "$prefix/bin/plovdemo")" ] || fail "the hack is not the installed plovdemo"
     mapfile -t settings < <(python3 - "$config" <<'PY'
 import sys, xml.etree.ElementTree as tree

@@ -204,7 +204,9 @@ selected:	0
 programs:								      \
 		maze --root				    \n\
 XSS
-    sed -i '/^programs:/a plovdemo --root \\n\\' "$home/.xscreensaver"  # the README's command
+    # The README's command. The backslashes are sed's own, not a quote's end.
+    # shellcheck disable=SC1003
+    sed -i '/^programs:/a plovdemo --root \\n\\' "$home/.xscreensaver"
     cat >"$home/bin/plovdemo" <<HACK
 #!/bin/sh
 # Notes when SIGTERM arrives, passes it on, and notes the status.
