@@ -115,20 +115,8 @@ waitPicture() {
     fail "not the picture at ($*) of area ${area[*]}: $(cat "$tmp/mismatch")"
 }
 
-# Milliseconds from now until the program ends, at most $1 s; sets status.
-endsWithin() {
-    local start limit=$1
-    start=$(($(date +%s%N) / 1000000))
-    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
-    kill -0 "$pid" 2>/dev/null && fail "still running $limit s later"
-    wait "$pid"
-    status=$?
-    pid=""
-    echo "ended in $(($(date +%s%N) / 1000000 - start)) ms"
-}
-
-# Lines on standard error besides the notices of SDL's disk audio driver.
-errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
+# The program's end within $1 s from now; sets status.
+endsWithin() { elapsedEnd "$(($(date +%s%N) / 1000000))" "$1"; }
 
 audio=$tmp/audio.raw
 sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio")

@@ -164,19 +164,6 @@ checkPicture() {
     python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
 }
 
-# Lines on standard error besides the notice of SDL's disk audio driver.
-errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
-
-# Time to the program's end after an event, in milliseconds, within $1 s.
-elapsedEnd() {
-    local start=$1 limit=$2
-    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
-    kill -0 "$pid" 2>/dev/null && fail "still running $limit s after the display went"
-    wait "$pid"
-    status=$?
-    pid=""
-    echo "ended in $(($(date +%s%N) / 1000000 - start)) ms"
-}
 
 case "$check" in
 scale|scaleauto|pointer3) waitCentred 768 768 ;;
