@@ -68,6 +68,12 @@ bool FOREIGN_find(FOREIGN *foreign, uint64_t window, bool root) {
     XCloseDisplay(display);
     if (!drawable) return false;
     foreign->window = id;
+    // Before SDL_Init, which then leaves the handler alone: from the first
+    // moment on, a SIGTERM finds the program in any state.
+    struct sigaction action{};
+    action.sa_handler = endAtOnce;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
     return true;
 }
 
@@ -90,10 +96,6 @@ SDL_Window *FOREIGN_take(FOREIGN *foreign) {
         XSelectInput(display, id, attributes.your_event_mask | StructureNotifyMask | VisibilityChangeMask);
         XFlush(display);
     }
-    struct sigaction action{};
-    action.sa_handler = endAtOnce;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
     return window;
 }
 

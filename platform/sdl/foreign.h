@@ -20,17 +20,17 @@ struct FOREIGN {
 };
 
 // Before SDL opens the display, on a connection of its own: the window exists
-// there (window 0 with root: the screen's root window); sets foreign->window.
-// False after one line on standard error for a window the display does not
-// have, or one nobody can draw into. Without an X display it says so in one
-// line and ends the program with status 1, as a window that cannot show does.
+// there (window 0 with root: the screen's root window); sets foreign->window,
+// and from then on SIGTERM, which ends a screensaver's hack, ends the program
+// at once with status 0 (nothing of ours needs saving). False after one line
+// on standard error for a window the display does not have, or one nobody can
+// draw into. Without an X display it says so in one line and ends the program
+// with status 1, as a window that cannot show does.
 bool FOREIGN_find(FOREIGN *foreign, uint64_t window, bool root);
 
-// The window as SDL's, told its size, map and destruction; from then on
-// SIGTERM, which ends a screensaver's hack, ends the program at once with
-// status 0 (nothing of ours needs saving). Where SDL cannot take it (another
-// video driver than X11's) it says so in one line and ends the program with
-// status 1. Called by HOST_createWindow after SDL_Init.
+// The window as SDL's, told its size, map and destruction. Where SDL cannot
+// take it (another video driver than X11's) it says so in one line and ends
+// the program with status 1. Called by HOST_createWindow after SDL_Init.
 SDL_Window *FOREIGN_take(FOREIGN *foreign);
 
 // What an X event says of the window. Called by the backend's event filter
