@@ -7,6 +7,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if FASTPATH_X86
 #include <immintrin.h>
@@ -257,6 +258,25 @@ bool BITMAP_shrink(const uint32_t *pixels, int32_t width, int32_t height, int32_
             }
             out[x] = (r + half) / count << 16 | (g + half) / count << 8 | (b + half) / count;
         }
+    }
+    return true;
+}
+
+bool BITMAP_enlarge(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t scale,
+                    uint32_t *to, int32_t toPitch) {
+    if (!pixels || !to || width <= 0 || height <= 0 || scale <= 0 || pitch < width * 4 || pitch % 4 != 0 ||
+        toPitch / 4 < static_cast<int64_t>(width) * scale || toPitch % 4 != 0)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * 4;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *__restrict from = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch / 4);
+        uint32_t *__restrict first = to + static_cast<size_t>(y) * static_cast<size_t>(scale) *
+                                              static_cast<size_t>(toPitch / 4);
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t k = 0; k < scale; ++k) first[x * scale + k] = from[x];
+        // The block's other rows are the first one again.
+        for (int32_t k = 1; k < scale; ++k)
+            std::memcpy(first + static_cast<size_t>(k) * static_cast<size_t>(toPitch / 4), first, rowBytes);
     }
     return true;
 }

@@ -73,3 +73,10 @@ constexpr size_t BITMAP_canvasBytes(int32_t width, int32_t height) {
 // byte is not read and is 0 in the result. False on a bad argument.
 bool BITMAP_shrink(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t shrink,
                    uint32_t *to, int32_t toPitch);
+
+// The picture enlarged by a whole scale, each pixel a scale x scale block of
+// the (width * scale) x (height * scale) result: a window's scaled present.
+// Rows of 0x00RRGGBB pixels pitch and toPitch bytes apart (multiples of 4);
+// the result's rows do not overlap the picture's. False on a bad argument.
+bool BITMAP_enlarge(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t scale,
+                    uint32_t *to, int32_t toPitch);

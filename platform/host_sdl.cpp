@@ -42,6 +42,8 @@ struct Sdl {
     // which is then scaled or placed into the window surface.
     SDL_Surface  *picture = nullptr;  // 0x00RRGGBB, the frame's size; owned
     SDL_Surface  *shown = nullptr;    // the window surface holding the last frame alone, or null
+    SDL_Surface  *letterboxed = nullptr;  // the window surface already black around `letterbox`, or null
+    SDL_Rect      letterbox{};
     int           pictureW = 0, pictureH = 0;  // the last frame's size; 0 before the first
     Borders       placed;        // the frame the last move was computed with
     int32_t       cursorCount = 0;
@@ -112,6 +114,7 @@ int keepEvent(void *, SDL_Event *event) {
             // SDL has just let go of the window surface, which it frees when
             // it is next asked for one: the last frame leaves it now.
             keepPicture();
+            sdl.letterboxed = nullptr;
             return 1;
         case SDL_WINDOWEVENT_CLOSE:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -383,6 +386,23 @@ bool direct(const View &v, const SDL_Surface *surface) {
            v.picture.w == surface->w && v.picture.h == surface->h && v.pictureScale == 1 && v.pictureShrink == 1;
 }
 
+// The kept picture into a window surface of its own form at a whole scale,
+// where the scaled picture lies inside the surface: SDL's stretch, which
+// steps through 16.16 positions pixel by pixel, took most of a scale-4
+// present. False where it did nothing.
+bool enlarge(const View &v, SDL_Surface *surface) {
+    const SDL_Rect &to = v.picture;
+    if (!sdl.picture || surface->format->format != SDL_PIXELFORMAT_RGB888 || to.x < 0 || to.y < 0 ||
+        to.x + to.w > surface->w || to.y + to.h > surface->h || to.w != sdl.pictureW * v.pictureScale ||
+        to.h != sdl.pictureH * v.pictureScale)
+        return false;
+    uint32_t *at = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(surface->pixels) +
+                                                static_cast<size_t>(to.y) * static_cast<size_t>(surface->pitch)) +
+                   to.x;
+    return BITMAP_enlarge(static_cast<const uint32_t *>(sdl.picture->pixels), sdl.pictureW, sdl.pictureH,
+                          sdl.picture->pitch, v.pictureScale, at, surface->pitch);
+}
+
 // Puts the kept picture into the window surface, scaled and placed, and
 // shows it; nothing before the first frame.
 void redraw() {
@@ -395,12 +415,18 @@ void redraw() {
         sdl.shown = nullptr;
         const View v = view();
         // A picture that covers the whole output overwrites every pixel of
-        // it; only a letterbox or a window larger than the picture needs the clear.
-        if (v.picture.x > 0 || v.picture.y > 0 || v.picture.w < surface->w || v.picture.h < surface->h)
+        // it; only a letterbox or a window larger than the picture needs the
+        // clear, once for each surface: no frame draws outside the picture.
+        const bool margins = v.picture.x > 0 || v.picture.y > 0 || v.picture.w < surface->w || v.picture.h < surface->h;
+        if (margins && !(sdl.letterboxed == surface && SDL_RectEquals(&sdl.letterbox, &v.picture))) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            sdl.letterboxed = surface;
+            sdl.letterbox = v.picture;
+        }
         SDL_Rect to = v.picture;
         if (v.pictureShrink > 1) FOREIGN_blitShrunk(&sdl.foreign, sdl.picture, v.pictureShrink, surface, &to);
-        else SDL_BlitScaled(sdl.picture, nullptr, surface, &to);  // nearest: a scaled pixel is a sharp block
+        else if (!enlarge(v, surface))
+            SDL_BlitScaled(sdl.picture, nullptr, surface, &to);  // nearest: a scaled pixel is a sharp block
         if (direct(v, surface)) sdl.shown = surface;
     }
     SDL_UpdateWindowSurface(sdl.window);

@@ -178,3 +178,31 @@ TEST(Bitmap, ShrinkRefusesBadArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bitmap, EnlargeMakesEachPixelABlock) {
+    std::mt19937 random(9);
+    for (int32_t scale : {1, 2, 3, 8}) {
+        for (int32_t width : {1, 5, 256}) {
+            SCOPED_TRACE(testing::Message() << width << " at " << scale);
+            const int32_t height = 3, padding = 12;
+            const std::vector<uint32_t> pixels = randomPixels(random, width, height);
+            const int32_t toPitch = width * scale * 4 + padding;
+            std::vector<uint32_t> got(static_cast<size_t>(toPitch / 4 * height * scale), 0xEEEEEEEEu);
+            ASSERT_TRUE(BITMAP_enlarge(pixels.data(), width, height, width * 4, scale, got.data(), toPitch));
+            for (int32_t y = 0; y < height * scale; ++y) {
+                const uint32_t *row = got.data() + static_cast<size_t>(y * toPitch / 4);
+                for (int32_t x = 0; x < width * scale; ++x)
+                    ASSERT_EQ(row[x], pixels[static_cast<size_t>(y / scale * width + x / scale)]);
+                ASSERT_EQ(row[width * scale], 0xEEEEEEEEu);  // the pitch's padding untouched
+            }
+        }
+    }
+    uint32_t one = 1, to[4] = {};
+    EXPECT_FALSE(BITMAP_enlarge(nullptr, 1, 1, 4, 2, to, 8));
+    EXPECT_FALSE(BITMAP_enlarge(&one, 1, 1, 4, 0, to, 8));
+    EXPECT_FALSE(BITMAP_enlarge(&one, 1, 1, 4, 2, to, 4));  // a result row shorter than two pixels
+}
+
+}  // namespace
