@@ -197,13 +197,16 @@ XSS
     sed -i '/^programs:/a plovdemo --root \\n\\' "$home/.xscreensaver"
     cat >"$home/bin/plovdemo" <<HACK
 #!/bin/sh
-# Notes when SIGTERM arrives, passes it on, and notes the status.
+# Notes the program's pid, when SIGTERM arrives (passing it on), and the status.
 "$program" "\$@" &
 child=\$!
+echo \$child >"$home/pid"
 trap 'date +%s%N >"$home/term"; kill -TERM \$child' TERM
 wait \$child
-wait \$child
-echo "\$? \$(date +%s%N)" >"$home/status.part"
+status=\$?
+# A SIGTERM ends the first wait; the second has the program's own status.
+if [ -e "$home/term" ]; then wait \$child; status=\$?; fi
+echo "\$status \$(date +%s%N)" >"$home/status.part"
 mv "$home/status.part" "$home/status"
 HACK
     chmod 755 "$home/bin/plovdemo"
@@ -215,12 +218,9 @@ HACK
     failFiles+=("$tmp/daemon.log")
     for _ in $(seq 100); do as xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
     as xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
-    for _ in $(seq 300); do
-        pid=$(pgrep -u "$user" -f "^$program --root\$" | head -n 1)
-        [ -n "$pid" ] && break
-        sleep 0.1
-    done
-    [ -n "$pid" ] || fail "the daemon did not start plovdemo"
+    for _ in $(seq 300); do [ -s "$home/pid" ] && break; sleep 0.1; done
+    [ -s "$home/pid" ] || fail "the daemon did not start plovdemo"
+    pid=$(cat "$home/pid")
     waitPicture 0 0 "$screenW" "$screenH" 255 127 3 --black
     pid=""  # not ours to wait for: the daemon's
     as xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
