@@ -213,6 +213,7 @@ HACK
     chmod 755 "$tmp"
     chown -R "$user" "$home"
     as() { setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups env HOME="$home" PATH="$home/bin:$PATH" "$@"; }
+    as test -x "$program" || fail "$user cannot run $program (a folder on its path is closed to others)"
     as xscreensaver --no-splash --verbose >"$tmp/daemon.log" 2>&1 &
     daemon=$!
     failFiles+=("$tmp/daemon.log")
