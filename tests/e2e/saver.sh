@@ -3,7 +3,8 @@
 # Xvfb: drawing into a window another client made (a Python Xlib client here,
 # the XScreenSaver daemon in the last check), and ending as a hack ends.
 #   window        --window-id: exact blocks at the largest whole scale, after a
-#                 resize too; SIGTERM ends it with status 0 within a second
+#                 resize too; SIGTERM ends it with status 0 within a second; a
+#                 video driver that cannot take the window says so
 #   small         the host probe (PROBE) in windows smaller than the picture: an
 #                 exact fraction of it; unmapped, mapped again, destroyed while
 #                 unmapped: status 0
@@ -123,6 +124,11 @@ sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio")
 case "$check" in
 window)
     makeWindow 100 50 700 600
+    # A video driver that cannot take another program's window says so.
+    env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 "$program" --window-id "$window" >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(grep -c . "$err")" -eq 1 ] && grep -q "^plovdemo: cannot draw into window $window: " "$err" ||
+        fail "SDL's dummy driver: status $status, want 1 and one line that it cannot draw into the window"
     env "${sound[@]}" "$program" --window-id "$window" >"$out" 2>"$err" &
     pid=$!
     waitPicture 100 50 700 600 94 44 2 --black
