@@ -41,21 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# CPU time of every thread of process $1, in nanoseconds.
-cpuNanos() {
-    local total=0 t
-    for t in /proc/"$1"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
-    echo "$total"
-}
-
-# Percent of one core that process $1 used over the next $2 seconds.
-share() {
-    local cpu0 cpu1 start end
-    cpu0=$(cpuNanos "$1"); start=$(date +%s%N)
-    sleep "$2"
-    cpu1=$(cpuNanos "$1"); end=$(date +%s%N)
-    awk -v a=$((cpu1 - cpu0)) -v w=$((end - start)) 'BEGIN { printf "%.3f\n", 100 * a / w }'
-}
+# shellcheck source=bench/cpu.sh
+. bench/cpu.sh
 
 # Runs program $1 with the window title $2 and leaves "SHARE30 SHARE60" in
 # $tmp/result.
@@ -76,9 +63,6 @@ measure() {
     running=""
     echo "$at30 $at60" >"$tmp/result"
 }
-
-# Minimum and median of the arguments.
-summary() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "min %.2f  median %.2f", v[1], v[int((NR + 1) / 2)] }'; }
 
 taskset -c "$xvfbCpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!

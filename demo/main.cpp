@@ -9,6 +9,7 @@
 #include "platform/winmain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,6 +29,13 @@ const char kHelp[] =
     "                  mesh under the flying logo). The random draws follow from\n"
     "                  that start: after the first scene the run differs from the\n"
     "                  show without the option (main gives the show as without it)\n"
+    "  --window-id ID  draw into that window of another program (an X window id,\n"
+    "                  decimal or 0x hex), as a screensaver: the picture as large\n"
+    "                  as whole pixels fit (a fraction of its size in a window\n"
+    "                  smaller than it), centred on black, no keys, no sound\n"
+    "  --root          the same in the root window, or in XSCREENSAVER_WINDOW's,\n"
+    "                  which, when set, is the window without an option too\n"
+    "  --sound         play the sound in another program's window\n"
     "  --version       the version, then exit\n"
     "  --help          this text\n"
     "\n"
@@ -37,11 +45,13 @@ const char kHelp[] =
     "Q white/black background, W next clear mode. F11 or Alt+Enter toggles\n"
     "fullscreen.\n"
     "\n"
-    "Exit status: 0 when the show ends (Escape, the window closed); 1 when it\n"
-    "cannot show its window or loses the display; 2 for a bad option.\n";
+    "Exit status: 0 when the show ends (Escape, the window closed, and in another\n"
+    "program's window SIGTERM or its end); 1 when it cannot show its window or\n"
+    "loses the display; 2 for a bad option or a window the display does not have.\n";
 
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false};
+    bool sound = false;  // --sound: sound in another program's window too
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
@@ -86,6 +96,13 @@ const Option kOptions[] = {
          std::fprintf(stderr, "plovdemo: --scene wants %s, not '%s'\n", PLOVDEMO_sceneNames(), value);
          return false;
      }},
+    {{"window-id", true}, "--window-id needs a value: an X window id", [](Parsed *p, const char *value) {
+         if (DESKTOP_windowId(value, &p->options.window)) return true;
+         std::fprintf(stderr, "plovdemo: --window-id wants a window id (decimal or 0x hex), not '%s'\n", value);
+         return false;
+     }},
+    {{"root", false}, nullptr, [](Parsed *p, const char *) { return p->options.root = true; }},
+    {{"sound", false}, nullptr, [](Parsed *p, const char *) { return p->sound = true; }},
     {{"help", false}, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
     {{"version", false}, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
@@ -116,10 +133,27 @@ bool take(void *context, const CMDLINE_ITEM *item) {
     }
 }
 
+// XScreenSaver names its window in the environment of the hack it starts
+// (and passes --root as well); --window-id names another one. The value is
+// only ever read as a number.
+bool takeScreensaverWindow(Parsed *parsed) {
+    const char *named = std::getenv("XSCREENSAVER_WINDOW");
+    if (parsed->options.window != 0 || !named || !*named) return true;
+    if (DESKTOP_windowId(named, &parsed->options.window)) return true;
+    std::fprintf(stderr, "plovdemo: XSCREENSAVER_WINDOW wants a window id (decimal or 0x hex), not '%s'\n", named);
+    return false;
+}
+
 bool parse(int argc, char **argv, Parsed *parsed) {
     CMDLINE_ROW rows[kCount];
     for (int i = 0; i < kCount; ++i) rows[i] = kOptions[i].row;
-    return CMDLINE_parse(argc, argv, rows, kCount, take, parsed);
+    if (!CMDLINE_parse(argc, argv, rows, kCount, take, parsed)) return false;
+    if (parsed->help || parsed->version) return true;
+    if (!takeScreensaverWindow(parsed)) return false;
+    // A screensaver is silent unless asked: the desktop may be in use by sound.
+    DESKTOP_OPTIONS &options = parsed->options;
+    if ((options.window != 0 || options.root) && !parsed->sound) options.mute = true;
+    return true;
 }
 
 }  // namespace
@@ -141,8 +175,11 @@ int main(int argc, char **argv) {
         parsed.options.iconWidth = icon->width;
         parsed.options.iconHeight = icon->height;
     }
-    DESKTOP_configure(&parsed.options);  // copies the icon
+    // Copies the icon. Fails with valid options only for another program's
+    // window that the display does not have, which it has said.
+    const bool configured = DESKTOP_configure(&parsed.options);
     IMG_delete(&icon);
+    if (!configured && (parsed.options.window != 0 || parsed.options.root)) return 2;
     if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
     return WINMAIN_run(PLOVDEMO_main);
 }

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if FASTPATH_X86
 #include <immintrin.h>
@@ -231,6 +232,51 @@ bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba) {
         if (frame->clear) canvasRow<true>(from, width, to, frame->color);
         else canvasRow<false>(from, width, to, 0);
 #endif
+    }
+    return true;
+}
+
+bool BITMAP_shrink(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t shrink,
+                   uint32_t *to, int32_t toPitch) {
+    if (!pixels || !to || width <= 0 || height <= 0 || shrink <= 0 || shrink > width || shrink > height ||
+        pitch < width * 4 || pitch % 4 != 0 || toPitch < width / shrink * 4 || toPitch % 4 != 0)
+        return false;
+    const int32_t outW = width / shrink, outH = height / shrink;
+    const uint32_t count = static_cast<uint32_t>(shrink) * static_cast<uint32_t>(shrink), half = count / 2;
+    for (int32_t y = 0; y < outH; ++y) {
+        uint32_t *out = to + static_cast<size_t>(y) * static_cast<size_t>(toPitch / 4);
+        for (int32_t x = 0; x < outW; ++x) {
+            uint32_t r = 0, g = 0, b = 0;
+            for (int32_t dy = 0; dy < shrink; ++dy) {
+                const uint32_t *row = pixels + static_cast<size_t>(y * shrink + dy) * static_cast<size_t>(pitch / 4) +
+                                      static_cast<size_t>(x) * static_cast<size_t>(shrink);
+                for (int32_t dx = 0; dx < shrink; ++dx) {
+                    r += row[dx] >> 16 & 0xFFu;
+                    g += row[dx] >> 8 & 0xFFu;
+                    b += row[dx] & 0xFFu;
+                }
+            }
+            out[x] = (r + half) / count << 16 | (g + half) / count << 8 | (b + half) / count;
+        }
+    }
+    return true;
+}
+
+bool BITMAP_enlarge(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t scale,
+                    uint32_t *to, int32_t toPitch) {
+    if (!pixels || !to || width <= 0 || height <= 0 || scale <= 0 || pitch < width * 4 || pitch % 4 != 0 ||
+        toPitch / 4 < static_cast<int64_t>(width) * scale || toPitch % 4 != 0)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * 4;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *__restrict from = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch / 4);
+        uint32_t *__restrict first = to + static_cast<size_t>(y) * static_cast<size_t>(scale) *
+                                              static_cast<size_t>(toPitch / 4);
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t k = 0; k < scale; ++k) first[x * scale + k] = from[x];
+        // The block's other rows are the first one again.
+        for (int32_t k = 1; k < scale; ++k)
+            std::memcpy(first + static_cast<size_t>(k) * static_cast<size_t>(toPitch / 4), first, rowBytes);
     }
     return true;
 }

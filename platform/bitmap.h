@@ -64,3 +64,19 @@ bool BITMAP_takeCanvas(const HOST_FRAME *frame, uint8_t *rgba);
 constexpr size_t BITMAP_canvasBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+
+// The picture at 1/shrink of its size, for a window smaller than it: each
+// pixel of the (width / shrink) x (height / shrink) result is the mean of one
+// shrink x shrink block, channel by channel, rounded half up; the last
+// width % shrink columns and height % shrink rows are left out. Rows of
+// 0x00RRGGBB pixels pitch and toPitch bytes apart (multiples of 4); the top
+// byte is not read and is 0 in the result. False on a bad argument.
+bool BITMAP_shrink(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t shrink,
+                   uint32_t *to, int32_t toPitch);
+
+// The picture enlarged by a whole scale, each pixel a scale x scale block of
+// the (width * scale) x (height * scale) result: a window's scaled present.
+// Rows of 0x00RRGGBB pixels pitch and toPitch bytes apart (multiples of 4);
+// the result's rows do not overlap the picture's. False on a bad argument.
+bool BITMAP_enlarge(const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch, int32_t scale,
+                    uint32_t *to, int32_t toPitch);

@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
+#include "platform/sdl/foreign.h"
 #include "platform/wavdata.h"
 
 #include <SDL.h>
@@ -41,6 +42,8 @@ struct Sdl {
     // which is then scaled or placed into the window surface.
     SDL_Surface  *picture = nullptr;  // 0x00RRGGBB, the frame's size; owned
     SDL_Surface  *shown = nullptr;    // the window surface holding the last frame alone, or null
+    SDL_Surface  *letterboxed = nullptr;  // the window surface already black around `letterbox`, or null
+    SDL_Rect      letterbox{};
     int           pictureW = 0, pictureH = 0;  // the last frame's size; 0 before the first
     Borders       placed;        // the frame the last move was computed with
     int32_t       cursorCount = 0;
@@ -55,6 +58,7 @@ struct Sdl {
     int32_t       iconWidth = 0, iconHeight = 0;
 
     bool          windowGone = false;   // another client destroyed the window
+    FOREIGN       foreign{};            // another program's window we draw into, from DESKTOP_configure
     bool          silent = false;       // muted, or the sound device went away
 
     SDL_AudioDeviceID device = 0;
@@ -97,6 +101,8 @@ int keepEvent(void *, SDL_Event *event) {
     switch (event->type) {
     case SDL_SYSWMEVENT:  // read here, as SDL pumps it, and never queued
         notePointer(event->syswm.msg);
+        FOREIGN_note(&sdl.foreign, event->syswm.msg);
+        sdl.windowGone = sdl.windowGone || sdl.foreign.gone;
         return 0;
     case SDL_QUIT:
     case SDL_KEYDOWN:
@@ -108,6 +114,7 @@ int keepEvent(void *, SDL_Event *event) {
             // SDL has just let go of the window surface, which it frees when
             // it is next asked for one: the last frame leaves it now.
             keepPicture();
+            sdl.letterboxed = nullptr;
             return 1;
         case SDL_WINDOWEVENT_CLOSE:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -305,6 +312,7 @@ struct View {
     int     windowW = 1, windowH = 1;   // its size in screen coordinates
     int     outputW = 1, outputH = 1;   // its size in output pixels (more on a HiDPI screen)
     int     pictureScale = 1;           // output pixels per picture pixel
+    int     pictureShrink = 1;          // picture pixels per output pixel (a window smaller than the picture)
     SDL_Rect picture{};                 // the picture in output pixels
     int     modelX = 0, modelY = 0;     // the model client area, screen coordinates
     int     modelW = 256, modelH = 256;
@@ -322,10 +330,11 @@ View view() {
     v.outputW = std::max(v.outputW, 1);
     v.outputH = std::max(v.outputH, 1);
     const int w = pictureWidth(), h = pictureHeight();
-    if (sdl.fullscreen) {
-        v.pictureScale = std::max(1, std::min(v.outputW / w, v.outputH / h));
-        v.picture = {(v.outputW - w * v.pictureScale) / 2, (v.outputH - h * v.pictureScale) / 2, w * v.pictureScale,
-                     h * v.pictureScale};
+    if (sdl.fullscreen) {  // or another program's window
+        const DESKTOP_FIT fit = DESKTOP_fit(v.outputW, v.outputH, w, h);
+        v.pictureScale = fit.scale;
+        v.pictureShrink = fit.shrink;
+        v.picture = {fit.x, fit.y, fit.width, fit.height};
         v.modelX = v.windowX + floorDiv(int64_t{v.picture.x} * v.windowW, v.outputW);
         v.modelY = v.windowY + floorDiv(int64_t{v.picture.y} * v.windowH, v.outputH);
         v.modelW = w;
@@ -374,7 +383,24 @@ SDL_Surface *windowSurface() {
 // is taken straight into it.
 bool direct(const View &v, const SDL_Surface *surface) {
     return surface && surface->format->format == SDL_PIXELFORMAT_RGB888 && v.picture.x == 0 && v.picture.y == 0 &&
-           v.picture.w == surface->w && v.picture.h == surface->h && v.pictureScale == 1;
+           v.picture.w == surface->w && v.picture.h == surface->h && v.pictureScale == 1 && v.pictureShrink == 1;
+}
+
+// The kept picture into a window surface of its own form at a whole scale,
+// where the scaled picture lies inside the surface: SDL's stretch, which
+// steps through 16.16 positions pixel by pixel, took most of a scale-4
+// present. False where it did nothing.
+bool enlarge(const View &v, SDL_Surface *surface) {
+    const SDL_Rect &to = v.picture;
+    if (!sdl.picture || surface->format->format != SDL_PIXELFORMAT_RGB888 || to.x < 0 || to.y < 0 ||
+        to.x + to.w > surface->w || to.y + to.h > surface->h || to.w != sdl.pictureW * v.pictureScale ||
+        to.h != sdl.pictureH * v.pictureScale)
+        return false;
+    uint32_t *at = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(surface->pixels) +
+                                                static_cast<size_t>(to.y) * static_cast<size_t>(surface->pitch)) +
+                   to.x;
+    return BITMAP_enlarge(static_cast<const uint32_t *>(sdl.picture->pixels), sdl.pictureW, sdl.pictureH,
+                          sdl.picture->pitch, v.pictureScale, at, surface->pitch);
 }
 
 // Puts the kept picture into the window surface, scaled and placed, and
@@ -389,18 +415,25 @@ void redraw() {
         sdl.shown = nullptr;
         const View v = view();
         // A picture that covers the whole output overwrites every pixel of
-        // it; only a letterbox or a window larger than the picture needs the clear.
-        if (v.picture.x > 0 || v.picture.y > 0 || v.picture.w < surface->w || v.picture.h < surface->h)
+        // it; only a letterbox or a window larger than the picture needs the
+        // clear, once for each surface: no frame draws outside the picture.
+        const bool margins = v.picture.x > 0 || v.picture.y > 0 || v.picture.w < surface->w || v.picture.h < surface->h;
+        if (margins && !(sdl.letterboxed == surface && SDL_RectEquals(&sdl.letterbox, &v.picture))) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            sdl.letterboxed = surface;
+            sdl.letterbox = v.picture;
+        }
         SDL_Rect to = v.picture;
-        SDL_BlitScaled(sdl.picture, nullptr, surface, &to);  // nearest: a scaled pixel is a sharp block
+        if (v.pictureShrink > 1) FOREIGN_blitShrunk(&sdl.foreign, sdl.picture, v.pictureShrink, surface, &to);
+        else if (!enlarge(v, surface))
+            SDL_BlitScaled(sdl.picture, nullptr, surface, &to);  // nearest: a scaled pixel is a sharp block
         if (direct(v, surface)) sdl.shown = surface;
     }
     SDL_UpdateWindowSurface(sdl.window);
 }
 
 void setFullscreen(bool on) {
-    if (!sdl.window || on == sdl.fullscreen) return;
+    if (!sdl.window || on == sdl.fullscreen || sdl.foreign.window) return;
     if (SDL_SetWindowFullscreen(sdl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "plovdemo: warning: no fullscreen: %s\n", SDL_GetError());
         return;
@@ -488,6 +521,8 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
     if (!scaleOk || !iconOk) return false;
+    if ((options->window != 0 || options->root) && !FOREIGN_find(&sdl.foreign, options->window, options->root))
+        return false;
     sdl.scale = options->scale;
     sdl.startFullscreen = options->fullscreen;
     sdl.silent = options->mute;
@@ -509,11 +544,16 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
     if (sdl.scale == DESKTOP_SCALE_AUTO) sdl.scale = autoScale();
     // Not resizable: SDL gives the window fixed size hints, which follow each
     // size the show sets, so a window manager offers no resize or maximise.
-    sdl.window = SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale, std::max(height, 1) * sdl.scale,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Another program's window has its owner's size: the picture fits it as
+    // it fits the screen in fullscreen, and nothing of ours (title, icon) goes on it.
+    sdl.fullscreen = sdl.foreign.window != 0;
+    sdl.window = sdl.foreign.window ? FOREIGN_take(&sdl.foreign)
+                                    : SDL_CreateWindow(title, x, y, std::max(width, 1) * sdl.scale,
+                                                       std::max(height, 1) * sdl.scale,
+                                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) cannotShow(SDL_GetError());
     noteWindow();
-    setIcon();
+    if (!sdl.foreign.window) setIcon();
     if (!SDL_GetWindowSurface(sdl.window)) cannotShow(SDL_GetError());
     sdl.placed = borders();
     return true;
@@ -533,7 +573,7 @@ void HOST_moveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void HOST_showWindow() {
     if (!sdl.window) return;
-    SDL_ShowWindow(sdl.window);
+    if (!sdl.foreign.window) SDL_ShowWindow(sdl.window);  // another program's window is its owner's to map
     if (sdl.startFullscreen) {
         sdl.startFullscreen = false;
         setFullscreen(true);
@@ -574,6 +614,7 @@ void HOST_borderSize(int32_t *width, int32_t *height) {
 
 bool HOST_peekMessage(HOST_MESSAGE *message) {
     if (!message || !sdl.video) return false;
+    FOREIGN_waitWhileHidden(&sdl.foreign, sdl.window);
     if (sdl.windowGone) {
         *message = {HOST_MSG_DESTROY, 0};
         return true;
@@ -692,6 +733,14 @@ bool realPointer(int *x, int *y) {
 // plus the picture pixel under the real pointer.
 bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     if (!sdl.video || !screenX || !screenY) return false;
+    if (sdl.window && sdl.foreign.window) {
+        // A screensaver shows no pointer, whatever SDL believes of another
+        // program's window's position: the show sees it beside its picture.
+        const View v = view();
+        *screenX = v.modelX - v.modelW;
+        *screenY = v.modelY - v.modelH;
+        return true;
+    }
     int x = 0, y = 0;
     if (!realPointer(&x, &y)) return false;
     if (!sdl.window) {
@@ -702,8 +751,8 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     const View v = view();
     const int outputX = floorDiv(int64_t{x - v.windowX} * v.outputW, v.windowW);
     const int outputY = floorDiv(int64_t{y - v.windowY} * v.outputH, v.windowH);
-    *screenX = v.modelX + floorDiv(outputX - v.picture.x, v.pictureScale);
-    *screenY = v.modelY + floorDiv(outputY - v.picture.y, v.pictureScale);
+    *screenX = v.modelX + floorDiv(int64_t{outputX - v.picture.x} * v.pictureShrink, v.pictureScale);
+    *screenY = v.modelY + floorDiv(int64_t{outputY - v.picture.y} * v.pictureShrink, v.pictureScale);
     return true;
 }
 

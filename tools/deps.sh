@@ -18,11 +18,12 @@ group[capture]="build-essential cmake pkg-config libpng-dev
 group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools; weston (on its
 # X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
-# and libdecor's plugin for the title bar runs the show on native Wayland.
+# and libdecor's plugin for the title bar runs the show on native Wayland;
+# the XScreenSaver daemon runs the show as its hack.
 group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base wmctrl
-  weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
+  weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo xscreensaver"
 # Measuring the recorder's files against FFmpeg's own command line by hand
 # (bench/recorder.py, sizes and PSNR).
 group[bench]="${group[capture]} python3 ffmpeg"

@@ -1,4 +1,4 @@
-# common.sh -- what the window checks (x11.sh, wayland.sh, wine.sh) share:
+# common.sh -- what the window checks (x11.sh, wayland.sh, wine.sh, saver.sh) share:
 # a scratch folder with the program's standard output and error, the failure
 # report, the waits on the program, an Xvfb of its own and the cleanup at exit.
 # Sourced, never run. The sourcing script sets pid to the program it starts,
@@ -47,6 +47,22 @@ waitExit() {
     status=$?
     pid=""
 }
+
+# Milliseconds from $1 (a time in milliseconds, taken before the event) to
+# the program's end, which must come within $2 s; sets status.
+elapsedEnd() {
+    local start=$1 limit=$2
+    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
+    kill -0 "$pid" 2>/dev/null && fail "still running $limit s after the event"
+    wait "$pid"
+    # shellcheck disable=SC2034  # read by the sourcing script
+    status=$?
+    pid=""
+    echo "ended in $(($(date +%s%N) / 1000000 - start)) ms"
+}
+
+# Lines on standard error besides the notices of SDL's disk audio driver.
+errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
 
 # Waits up to $2 seconds for a line of the program's output matching $1
 # (Windows line ends read as Unix ones).

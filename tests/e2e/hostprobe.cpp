@@ -4,8 +4,9 @@
 //   "key <character>"        a polled key (0 for keys without a character)
 //   "pointer <x> <y>"        the pointer's window position when it changes
 //   "faded"                  Escape's fade has been presented; exit 0 follows
-// Each frame marks the pixel under the pointer in magenta. "--scale N" and
-// "--fullscreen" go to the SDL backend as plovdemo's options do.
+// Each frame marks the pixel under the pointer in magenta. "--scale N",
+// "--fullscreen" and "--window-id ID" go to the SDL backend as plovdemo's
+// options do.
 #include "image/img.h"
 #include "platform/host.h"
 #include "platform/desktop.h"
@@ -65,11 +66,12 @@ void probe() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
         else if (arg == "--fullscreen") options.fullscreen = true;
+        else if (arg == "--window-id" && i + 1 < argc && DESKTOP_windowId(argv[i + 1], &options.window)) ++i;
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

@@ -2,8 +2,8 @@
 # install.sh BUILD_DIR FILE... -- installs the build into a temporary prefix and
 # checks that exactly FILE... (paths under the prefix) are installed, that the
 # desktop entry starts an installed program and names the installed icon, that
-# each of its sizes is a square PNG and that groff reads the (compressed) manual
-# pages without a warning.
+# each of its sizes is a square PNG, that groff reads the (compressed) manual
+# pages without a warning, and that XScreenSaver finds its hack.
 set -uo pipefail
 build=$1
 shift
@@ -48,4 +48,28 @@ for page in $(cd "$prefix" && find share/man -type f); do
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
 grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the installed plovdemo does not run"
+# XScreenSaver's hack is the installed program, linked relatively, and every
+# option its description file can set is one the program takes.
+config=$prefix/share/xscreensaver/config/plovdemo.xml
+if [ -f "$config" ]; then
+    hack=$prefix/libexec/xscreensaver/plovdemo
+    if [ ! -L "$hack" ] || [[ $(readlink "$hack") == /* ]]; then fail "$hack is not a relative link"; fi
+    [ "$(readlink -f "$hack")" = "$(readlink -f "$prefix/bin/plovdemo")" ] || fail "the hack is not the installed plovdemo"
+    mapfile -t settings < <(python3 - "$config" <<'PY'
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+if root.tag != "screensaver" or root.get("name") != "plovdemo" or root.get("_label") is None:
+    sys.exit("not the description of the hack plovdemo")
+for element in root.iter():
+    for key in ("arg", "arg-set"):
+        if element.get(key):
+            print(element.get(key))
+PY
+    ) || fail "XScreenSaver cannot read $config"
+    [ "${settings[0]:-}" = --root ] || fail "the description does not start the hack with --root"
+    for setting in "${settings[@]}"; do
+        read -r -a words <<<"$setting"
+        "$hack" "${words[@]}" --version >/dev/null 2>&1 || fail "the hack refuses its description's '$setting'"
+    done
+fi
 echo "ok: $(echo "$got" | wc -l) files installed"

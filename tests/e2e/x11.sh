@@ -66,7 +66,8 @@ if [ "$check" = cli ]; then
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
     # A value after '=' or as the next word; whole option names only.
     for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
-                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version"; do
+                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version" \
+                "--window-id 0x10 --version" "--root --sound --version"; do
         read -r -a words <<<"$good"
         run "${words[@]}"
         status=$?
@@ -74,7 +75,8 @@ if [ "$check" = cli ]; then
             fail "'$good': status $status, printed '$(cat "$out")'"
     done
     for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
-               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup"; do
+               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup" \
+               "--window-id" "--window-id=x" "--root=1" "--sound=yes"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
@@ -162,19 +164,6 @@ checkPicture() {
     python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
 }
 
-# Lines on standard error besides the notice of SDL's disk audio driver.
-errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
-
-# Time to the program's end after an event, in milliseconds, within $1 s.
-elapsedEnd() {
-    local start=$1 limit=$2
-    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
-    kill -0 "$pid" 2>/dev/null && fail "still running $limit s after the display went"
-    wait "$pid"
-    status=$?
-    pid=""
-    echo "ended in $(($(date +%s%N) / 1000000 - start)) ms"
-}
 
 case "$check" in
 scale|scaleauto|pointer3) waitCentred 768 768 ;;

@@ -2,6 +2,10 @@
 """What a window manager or a user would do to an X window, through Xlib.
 
   xclient.py close <window id>   send WM_DELETE_WINDOW, as a window manager's close button does
+  xclient.py create <x> <y> <w> <h>
+                                 make a mapped top-level window filled with grey, as a screensaver
+                                 daemon makes one for its hack, print its id and wait until killed
+                                 (another client may destroy the window: xdotool windowclose)
   xclient.py warp <x> <y> [n]    move the pointer to screen position (x, y); with n, first
                                  move it n times to and fro between (x + 1, y) and (x, y)
   xclient.py grab <x> <y> <w> <h> <out.ppm>
@@ -9,6 +13,7 @@
 """
 import ctypes
 import ctypes.util
+import signal
 import sys
 
 ClientMessage = 33
@@ -105,6 +110,18 @@ def main():
         event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
         event.xclient.data[1] = 0  # CurrentTime
         xlib.XSendEvent(display, event.xclient.window, 0, NoEventMask, ctypes.byref(event))
+    elif sys.argv[1:2] == ["create"] and len(sys.argv) == 6:
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                             ctypes.c_ulong]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x, y, w, h = (int(v) for v in sys.argv[2:6])
+        window = xlib.XCreateSimpleWindow(display, xlib.XDefaultRootWindow(display), x, y, w, h, 0, 0, 0x808080)
+        xlib.XMapWindow(display, window)
+        xlib.XSync(display, 0)
+        print("0x%x" % window, flush=True)
+        signal.pause()  # the window lives as long as its owner's connection
     elif sys.argv[1:2] == ["warp"] and len(sys.argv) in (4, 5):
         root = xlib.XDefaultRootWindow(display)
         x, y = int(sys.argv[2]), int(sys.argv[3])

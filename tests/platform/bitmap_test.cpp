@@ -122,3 +122,87 @@ TEST(Bitmap, BadArgumentsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain rule: the rounded mean of each block, channel by channel.
+uint32_t blockMean(const std::vector<uint32_t> &pixels, int32_t width, int32_t shrink, int32_t x, int32_t y) {
+    uint32_t sum[3] = {0, 0, 0};
+    for (int32_t dy = 0; dy < shrink; ++dy)
+        for (int32_t dx = 0; dx < shrink; ++dx)
+            for (int32_t c = 0; c < 3; ++c)
+                sum[c] += pixels[static_cast<size_t>((y * shrink + dy) * width + x * shrink + dx)] >> (8 * c) & 0xFFu;
+    const uint32_t n = static_cast<uint32_t>(shrink * shrink);
+    uint32_t mean = 0;
+    for (int32_t c = 0; c < 3; ++c) mean |= (sum[c] + n / 2) / n << (8 * c);
+    return mean;
+}
+
+TEST(Bitmap, ShrinkIsTheRoundedMeanOfEachBlock) {
+    std::mt19937 random(5);
+    for (int32_t shrink : {1, 2, 3, 4, 7}) {
+        for (int32_t width : {7, 8, 256}) {
+            SCOPED_TRACE(testing::Message() << width << " at 1/" << shrink);
+            const int32_t height = 9, outW = width / shrink, outH = height / shrink;
+            const std::vector<uint32_t> pixels = randomPixels(random, width, height);  // top bytes set: never read
+            const int32_t toPitch = outW * 4 + 8;
+            std::vector<uint32_t> got(static_cast<size_t>(toPitch / 4 * outH), 0xEEEEEEEEu);
+            ASSERT_TRUE(BITMAP_shrink(pixels.data(), width, height, width * 4, shrink, got.data(), toPitch));
+            for (int32_t y = 0; y < outH; ++y) {
+                for (int32_t x = 0; x < outW; ++x)
+                    ASSERT_EQ(got[static_cast<size_t>(y * toPitch / 4 + x)], blockMean(pixels, width, shrink, x, y));
+                ASSERT_EQ(got[static_cast<size_t>(y * toPitch / 4 + outW)], 0xEEEEEEEEu);  // the pitch's padding untouched
+            }
+        }
+    }
+}
+
+TEST(Bitmap, ShrinkRoundsHalfUp) {
+    // One block of four: red sums to 1, green to 2, blue to 3, means of 0.25,
+    // 0.5 and 0.75.
+    const uint32_t block[4] = {0x000000, 0x000000, 0x000000, 0x010203};
+    uint32_t got = 0;
+    ASSERT_TRUE(BITMAP_shrink(block, 2, 2, 8, 2, &got, 4));
+    EXPECT_EQ(got, 0x000101u);
+}
+
+TEST(Bitmap, ShrinkRefusesBadArguments) {
+    uint32_t pixels[4] = {1, 2, 3, 4}, to = 0xEEu;
+    EXPECT_FALSE(BITMAP_shrink(nullptr, 2, 2, 8, 2, &to, 4));
+    EXPECT_FALSE(BITMAP_shrink(pixels, 2, 2, 8, 2, nullptr, 4));
+    EXPECT_FALSE(BITMAP_shrink(pixels, 2, 2, 8, 0, &to, 4));
+    EXPECT_FALSE(BITMAP_shrink(pixels, 2, 2, 8, 3, &to, 4));   // a block larger than the picture
+    EXPECT_FALSE(BITMAP_shrink(pixels, 2, 2, 4, 2, &to, 4));   // a pitch shorter than a row
+    EXPECT_FALSE(BITMAP_shrink(pixels, 2, 2, 8, 2, &to, 2));   // a result pitch shorter than its row
+    EXPECT_EQ(to, 0xEEu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Bitmap, EnlargeMakesEachPixelABlock) {
+    std::mt19937 random(9);
+    for (int32_t scale : {1, 2, 3, 8}) {
+        for (int32_t width : {1, 5, 256}) {
+            SCOPED_TRACE(testing::Message() << width << " at " << scale);
+            const int32_t height = 3, padding = 12;
+            const std::vector<uint32_t> pixels = randomPixels(random, width, height);
+            const int32_t toPitch = width * scale * 4 + padding;
+            std::vector<uint32_t> got(static_cast<size_t>(toPitch / 4 * height * scale), 0xEEEEEEEEu);
+            ASSERT_TRUE(BITMAP_enlarge(pixels.data(), width, height, width * 4, scale, got.data(), toPitch));
+            for (int32_t y = 0; y < height * scale; ++y) {
+                const uint32_t *row = got.data() + static_cast<size_t>(y * toPitch / 4);
+                for (int32_t x = 0; x < width * scale; ++x)
+                    ASSERT_EQ(row[x], pixels[static_cast<size_t>(y / scale * width + x / scale)]);
+                ASSERT_EQ(row[width * scale], 0xEEEEEEEEu);  // the pitch's padding untouched
+            }
+        }
+    }
+    uint32_t one = 1, to[4] = {};
+    EXPECT_FALSE(BITMAP_enlarge(nullptr, 1, 1, 4, 2, to, 8));
+    EXPECT_FALSE(BITMAP_enlarge(&one, 1, 1, 4, 0, to, 8));
+    EXPECT_FALSE(BITMAP_enlarge(&one, 1, 1, 4, 2, to, 4));  // a result row shorter than two pixels
+}
+
+}  // namespace
