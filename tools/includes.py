@@ -11,7 +11,7 @@
 import os, re, sys
 
 USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'assets': '', 'host': 'core',
-        'host_headless': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'host_win32': 'host core', 'platform': 'image host', 'sound': 'image host',
+        'host_headless': 'host', 'host_null': 'host', 'host_sdl': 'host core', 'host_web': 'host', 'host_win32': 'host core', 'platform': 'image host', 'sound': 'image host',
         'demo': 'platform sound effects vector assets host_sdl host_win32', 'recorder': 'demo host_headless', 'tools': 'assets vector demo',
         'tests/support': 'image', 'bench/support': '', 'tests/assets': 'assets vector',
         'tests/demo-show': 'demo', 'tests/recorder': 'recorder tests/demo-show', 'tests/e2e': 'platform sound host_sdl', 'tests/platform': 'platform host_sdl',
