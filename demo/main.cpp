@@ -23,6 +23,7 @@ const char kHelp[] =
     "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
     "                  centred on black\n"
     "  --mute          open no sound device\n"
+    "  --gentle        ease the picture wherever a large area would flash (key E)\n"
     "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
     "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
     "                  mesh under the flying logo). The random draws follow from\n"
@@ -33,9 +34,9 @@ const char kHelp[] =
     "\n"
     "Keys: Escape fades out and quits, space skips to the next part, P pauses,\n"
     "0 keeps the current music, 1 scroller, 4 raster bars, 5 / 6 30 / 60 frames\n"
-    "per second, 8 frame-rate overlay, B blur, F trails, G glow, M sound off/on,\n"
-    "Q white/black background, W next clear mode. F11 or Alt+Enter toggles\n"
-    "fullscreen.\n"
+    "per second, 8 frame-rate overlay, B blur, E gentle mode, F trails, G glow,\n"
+    "M sound off/on, Q white/black background, W next clear mode. F11 or\n"
+    "Alt+Enter toggles fullscreen.\n"
     "\n"
     "Exit status: 0 when the show ends (Escape, the window closed); 1 when it\n"
     "cannot show its window or loses the display; 2 for a bad option.\n";
@@ -45,6 +46,7 @@ struct Parsed {
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
+    bool gentle = false;
 };
 
 // "auto" or a whole number 1..8, nothing else.
@@ -86,6 +88,7 @@ const Option kOptions[] = {
          std::fprintf(stderr, "plovdemo: --scene wants %s, not '%s'\n", PLOVDEMO_sceneNames(), value);
          return false;
      }},
+    {{"gentle", false}, nullptr, [](Parsed *p, const char *) { return p->gentle = true; }},
     {{"help", false}, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
     {{"version", false}, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
@@ -144,5 +147,6 @@ int main(int argc, char **argv) {
     DESKTOP_configure(&parsed.options);  // copies the icon
     IMG_delete(&icon);
     if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
+    if (parsed.gentle) gentleOn = 1;
     return WINMAIN_run(PLOVDEMO_main);
 }

@@ -92,7 +92,9 @@ int32_t worstIn(const std::vector<int8_t> &events, int32_t rate, size_t from, si
 void FLASH_makeCurve(FLASH_CURVE *curve) {
     for (int i = 0; i < 256; ++i) {
         const double c = i / 255.0;
-        curve->linear[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        const double linear = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        curve->linear[i] = static_cast<float>(linear);
+        curve->linear16[i] = static_cast<uint16_t>(std::lround(linear * 65535.0));
     }
 }
 

@@ -14,9 +14,19 @@
 // Relative luminance of a 0x00RRGGBB pixel, 0 to 1, through the table the
 // record keeps (sRGB's curve per channel, then 0.2126 R + 0.7152 G + 0.0722 B).
 struct FLASH_CURVE {
-    float linear[256];  // sRGB byte -> linear light, 0 to 1
+    float    linear[256];    // sRGB byte -> linear light, 0 to 1
+    uint16_t linear16[256];  // the same in 65535ths, rounded
 };
 void FLASH_makeCurve(FLASH_CURVE *curve);
+// Relative luminance in 65536ths from whole numbers alone, so that every
+// machine (and the page) gets the same value where a float sum might be fused
+// differently: what the show's own presentation decides by.
+inline int32_t FLASH_luminance16(const FLASH_CURVE *curve, uint32_t pixel) {
+    // The weights sum to 65536: at most 65535 x 65536, inside 32 unsigned bits.
+    return static_cast<int32_t>((13933u * curve->linear16[(pixel >> 16) & 0xFF] +
+                                 46871u * curve->linear16[(pixel >> 8) & 0xFF] + 4732u * curve->linear16[pixel & 0xFF]) >>
+                                16);
+}
 inline float FLASH_luminance(const FLASH_CURVE *curve, uint32_t pixel) {
     return 0.2126f * curve->linear[(pixel >> 16) & 0xFF] + 0.7152f * curve->linear[(pixel >> 8) & 0xFF] +
            0.0722f * curve->linear[pixel & 0xFF];

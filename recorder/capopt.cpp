@@ -41,6 +41,8 @@ const char kHelp[] =
     "                      loop as usual: main, ball or logo. The random draws follow\n"
     "                      from that start: after the first scene the run differs\n"
     "                      from the show without the option (main: as without it)\n"
+    "  --gentle            the show in its gentle mode (key E), as a window started\n"
+    "                      with plovdemo --gentle shows it\n"
     "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
     "                      created if missing; its parent must exist)\n"
     "  --every K           with --png-dir: every K-th frame (default 1)\n"
@@ -225,6 +227,7 @@ const Option kOptions[] = {
          if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
          p->o->firstScene = scene->id;
      }},
+    {{"gentle", false}, [](Parsing *p, const char *, const std::string &) { p->o->gentle = true; }},
     {{"png-dir", true}, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
     {{"every", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.every = intOption(n, v, 1, INT32_MAX);

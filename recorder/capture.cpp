@@ -299,5 +299,6 @@ int main(int argc, char **argv) {
     HEADLESS_setIdleHook(onIdle);
     std::atexit(finishOutputs);
     if (c.asked.firstScene != 0) PLOVDEMO_setFirstScene(c.asked.firstScene);
+    if (c.asked.gentle) gentleOn = 1;
     return WINMAIN_run(PLOVDEMO_main);
 }

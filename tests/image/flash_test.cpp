@@ -109,6 +109,10 @@ TEST(Flash, LuminanceFollowsSrgb) {
     EXPECT_NEAR(FLASH_luminance(&curve, 0x808080), 0.2158605f, 1e-6);  // (128/255 + 0.055)/1.055)^2.4
     EXPECT_NEAR(FLASH_luminance(&curve, 0xFF0000), 0.2126f, 1e-6);
     EXPECT_NEAR(FLASH_luminance(&curve, 0x00FF00), 0.7152f, 1e-6);
+    // The whole-number twin: white is the top of its range, no overflow.
+    EXPECT_EQ(FLASH_luminance16(&curve, 0xFFFFFF), 65535);
+    EXPECT_EQ(FLASH_luminance16(&curve, 0x000000), 0);
+    EXPECT_NEAR(FLASH_luminance16(&curve, 0x808080), 0.2158605 * 65536, 2);
 }
 
 TEST(Flash, RefusesBadArguments) {
