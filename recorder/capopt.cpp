@@ -24,6 +24,8 @@ const char kHelp[] =
     "and records what it shows and plays. Frames are counted in presents: the\n"
     "start-up picture is frame 1, each tone of the bank adds one, each fade 32.\n"
     "A value follows its option as the next word or after '=' (--fps 30, --fps=30).\n"
+    "Photosensitivity warning: the ball scene flashes, in recordings too; record\n"
+    "with --gentle for a video without those flashes.\n"
     "\n"
     "  --frames N          stop after N presented frames (default 300)\n"
     "  --seconds S         stop once S virtual seconds have passed (S may have a fraction)\n"

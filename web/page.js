@@ -3,8 +3,9 @@
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
 // show's keys (mute is the show's own key M), starts at the scene the address
-// names (?scene=ball), offers fullscreen, and says when the show has ended or
-// could not run.
+// names (?scene=ball), offers fullscreen and the gentle mode (on by itself
+// when the system asks for reduced motion), and says when the show has ended
+// or could not run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -15,6 +16,7 @@
   var status = document.getElementById('status');
   var fullscreen = document.getElementById('fullscreen');
   var mute = document.getElementById('mute');
+  var gentle = document.getElementById('gentle');
   var keyButtons = document.querySelectorAll('button[data-key]');
 
   // A first touch screen: taps, and the key table folded away (the buttons
@@ -132,7 +134,9 @@
     setState('running');
     setControls(true);
     canvas.focus();
-    Module.callMain(sceneKnown ? [scene] : []);
+    var args = sceneKnown ? [scene] : [];
+    if (gentle.getAttribute('aria-pressed') === 'true') args.push('--gentle');
+    Module.callMain(args);
   }
 
   function start() {
@@ -164,6 +168,17 @@
     mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
     mute.textContent = muted ? 'Unmute' : 'Mute';
   }
+
+  // The gentle mode: chosen before the start, it starts the show with it;
+  // while the show runs, the switch is the show's key E.
+  function setGentle(on) { gentle.setAttribute('aria-pressed', on ? 'true' : 'false'); }
+  setGentle(!!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches));
+  gentle.addEventListener('click', function () {
+    setGentle(gentle.getAttribute('aria-pressed') !== 'true');
+    if (state() !== 'running') return;
+    window.Module.sendKey(69);
+    if (!touch) canvas.focus();
+  });
 
   var missing = missingFeature();
   if (missing) {
@@ -211,6 +226,8 @@
   window.addEventListener('keydown', function (event) {
     if (state() === 'running' && (event.key === 'm' || event.key === 'M') && !event.ctrlKey && !event.altKey && !event.metaKey)
       toggleMuted();
+    if (state() === 'running' && (event.key === 'e' || event.key === 'E') && !event.ctrlKey && !event.altKey && !event.metaKey)
+      setGentle(gentle.getAttribute('aria-pressed') !== 'true');
     if (state() === 'running' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key === 'Tab' || /^F[0-9]+$/.test(event.key)) return;
     var control = event.target && event.target.closest && event.target.closest('button, summary');
