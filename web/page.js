@@ -131,6 +131,9 @@
   function run(audio) {
     var Module = window.Module;
     Module.audioContext = audio;
+    // The warning has been read before the start; the picture takes its room.
+    document.getElementById('warning').hidden = true;
+    fit();
     setState('running');
     setControls(true);
     canvas.focus();

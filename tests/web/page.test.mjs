@@ -174,6 +174,7 @@ test('the Gentle switch is on for reduced motion and gives the recorder\'s --gen
   assert.match(await page.evaluate(`document.getElementById('warning').textContent`), /Photosensitivity warning/);
   await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
   await clickToStart(page);
+  assert.equal(await page.evaluate(`document.getElementById('warning').hidden`), true, 'the warning gives its room to the picture');
   await page.waitFor(`Module.hostWebTest.frames.length >= ${kGentleFrames}`, 60);
   const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kGentleFrames})`);
   const want = recorderFrames(kGentleFrames, [], kPointer, ['--scene', 'ball', '--gentle']);
