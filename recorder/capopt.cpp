@@ -78,6 +78,11 @@ const char kHelp[] =
     "                      decibels (-60..40; the show's mix is quiet: try 12),\n"
     "                      saturating at full scale; one line at the end says how\n"
     "                      many samples were clipped\n"
+    "  --loudness LUFS     bring the integrated loudness (EBU R128) of the WAV and the\n"
+    "                      video to LUFS (-40..-5; shared videos and music play near\n"
+    "                      -16), through a limiter that keeps the true peak at or\n"
+    "                      below -1 dBTP: the run is measured first, then recorded,\n"
+    "                      and one line says what gain it applied\n"
     "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
     "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
     "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
@@ -264,6 +269,15 @@ const Option kOptions[] = {
          p->o->ask.gainDb = db;
          p->o->ask.gainGiven = true;
      }},
+    {{"loudness", true}, [](Parsing *p, const char *n, const std::string &v) {
+         errno = 0;
+         char *end = nullptr;
+         const double lufs = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || *end != '\0' || !(lufs >= -40.0 && lufs <= -5.0))
+             badOption("bad loudness '" + v + "' for " + n + ": -40 to -5 LUFS");
+         p->o->loudnessLufs = lufs;
+         p->o->loudnessGiven = true;
+     }},
     {{"quiet", false}, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
     {{"version", false}, [](Parsing *, const char *, const std::string &) {
          std::puts("plovdemo-capture " PLOVDEMO_VERSION);
@@ -313,6 +327,11 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         badOption("--fade-out goes with --seconds and --video");
     if (parsing.fadeGiven && ask.fadeMillis > ask.millisLimit) badOption("--fade-out is longer than --seconds");
     if (ask.gainGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--gain goes with --wav or --video");
+    if (o->loudnessGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--loudness goes with --wav or --video");
+    if (o->loudnessGiven && ask.gainGiven) badOption("give --gain or --loudness, not both");
+#ifdef _WIN32
+    if (o->loudnessGiven) badOption("--loudness needs the Linux build");
+#endif
     if (ask.pngDir.empty() && parsing.pngChoiceGiven) badOption("--every and --frame-list go with --png-dir");
 #ifdef PLOVDEMO_VIDEO
     if (!ask.videoPath.empty()) {
