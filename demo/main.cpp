@@ -9,6 +9,7 @@
 #include "platform/winmain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -27,6 +28,8 @@ const char kHelp[] =
     "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
     "                  centred on black\n"
     "  --mute          open no sound device\n"
+    "  --volume DB     play the sound DB decibels louder (up to 24; negative is\n"
+    "                  quieter) through a limiter, so that nothing clips\n"
     "  --gentle        ease the picture wherever a large area would flash (key E)\n"
     "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
     "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
@@ -46,7 +49,7 @@ const char kHelp[] =
     "cannot show its window or loses the display; 2 for a bad option.\n";
 
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0.0};
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
@@ -90,6 +93,16 @@ const Option kOptions[] = {
              return true;
          }
          std::fprintf(stderr, "plovdemo: --scene wants %s, not '%s'\n", PLOVDEMO_sceneNames(), value);
+         return false;
+     }},
+    {{"volume", true}, "--volume needs a value: decibels, -60 to 24", [](Parsed *p, const char *value) {
+         char *end = nullptr;
+         const double db = std::strtod(value, &end);
+         if (*value != '\0' && *end == '\0' && db >= DESKTOP_VOLUME_MIN && db <= DESKTOP_VOLUME_MAX) {
+             p->options.volumeDb = db;
+             return true;
+         }
+         std::fprintf(stderr, "plovdemo: --volume wants decibels from -60 to 24, not '%s'\n", value);
          return false;
      }},
     {{"gentle", false}, nullptr, [](Parsed *p, const char *) { return p->gentle = true; }},

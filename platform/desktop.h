@@ -9,6 +9,8 @@
 
 constexpr int32_t DESKTOP_SCALE_AUTO = 0;  // the largest scale that fits about 80% of the screen
 constexpr int32_t DESKTOP_SCALE_MAX  = 8;
+constexpr double  DESKTOP_VOLUME_MIN = -60.0;  // dB
+constexpr double  DESKTOP_VOLUME_MAX = 24.0;
 
 struct DESKTOP_OPTIONS {
     int32_t         scale;       // 1..DESKTOP_SCALE_MAX: a window of N x N pixel blocks; or DESKTOP_SCALE_AUTO
@@ -17,6 +19,10 @@ struct DESKTOP_OPTIONS {
     const uint32_t *icon;        // iconWidth x iconHeight pixels 0x00RRGGBB, top row first; copied; null: none
     int32_t         iconWidth;
     int32_t         iconHeight;
+    // Playback gain in dB, DESKTOP_VOLUME_MIN..MAX, through a limiter that
+    // keeps the true peak under -1 dBFS (core/limiter.h); 0: the show's own
+    // samples, untouched.
+    double          volumeDb;
 };
 
 // Takes the options for the window the show will open. Called by main before
