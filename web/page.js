@@ -3,9 +3,9 @@
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
 // show's keys (mute is the show's own key M), starts at the scene the address
-// names (?scene=ball), offers fullscreen and the gentle mode (on by itself
-// when the system asks for reduced motion), and says when the show has ended
-// or could not run.
+// names (?scene=ball), offers fullscreen, the gentle mode (on by itself
+// when the system asks for reduced motion) and a volume that is remembered,
+// and says when the show has ended or could not run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -17,6 +17,8 @@
   var fullscreen = document.getElementById('fullscreen');
   var mute = document.getElementById('mute');
   var gentle = document.getElementById('gentle');
+  var volume = document.getElementById('volume');
+  var volumeValue = document.getElementById('volumeValue');
   var keyButtons = document.querySelectorAll('button[data-key]');
 
   // A first touch screen: taps, and the key table folded away (the buttons
@@ -128,9 +130,47 @@
     });
   }
 
+  // The volume: 0 dB is the show's own samples, straight to the speakers;
+  // above it a gain and a limiter (a compressor with a hard knee at -1 dBFS
+  // and a high ratio), so that nothing clips. Remembered between visits.
+  var kVolumeKey = 'plovdemo-volume';
+  function storedVolume() {
+    try {
+      var db = Number(window.localStorage.getItem(kVolumeKey));
+      return db >= 0 && db <= 24 ? Math.round(db) : 0;
+    } catch (e) {
+      return 0;  // storage refused: the show's own level
+    }
+  }
+  function setVolume(db) {
+    volume.value = String(db);
+    volumeValue.textContent = '+' + db + ' dB';
+    try { window.localStorage.setItem(kVolumeKey, String(db)); } catch (e) { /* not remembered */ }
+    var Module = window.Module, audio = Module && Module.audioContext;
+    if (!audio || !Module.audioOutput) return;
+    Module.audioOutput.gain.value = Math.pow(10, db / 20);
+    Module.audioOutput.disconnect();
+    Module.audioOutput.connect(db === 0 ? audio.destination : Module.audioLimiter);
+  }
+  function openVolume(audio) {
+    var Module = window.Module;
+    Module.audioOutput = audio.createGain();
+    var limiter = Module.audioLimiter = audio.createDynamicsCompressor();
+    limiter.threshold.value = -1;
+    limiter.knee.value = 0;
+    limiter.ratio.value = 20;
+    limiter.attack.value = 0.001;
+    limiter.release.value = 0.1;
+    limiter.connect(audio.destination);
+    setVolume(Number(volume.value));
+  }
+  setVolume(storedVolume());
+  volume.addEventListener('input', function () { setVolume(Number(volume.value)); });
+
   function run(audio) {
     var Module = window.Module;
     Module.audioContext = audio;
+    if (audio) openVolume(audio);
     // The warning has been read before the start; the picture takes its room.
     document.getElementById('warning').hidden = true;
     fit();
@@ -233,8 +273,8 @@
       setGentle(gentle.getAttribute('aria-pressed') !== 'true');
     if (state() === 'running' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key === 'Tab' || /^F[0-9]+$/.test(event.key)) return;
-    var control = event.target && event.target.closest && event.target.closest('button, summary');
-    if (control && (event.key === 'Enter' || event.key === ' ')) return;
+    var control = event.target && event.target.closest && event.target.closest('button, summary, input');
+    if (control && (event.key === 'Enter' || event.key === ' ' || control.tagName === 'INPUT')) return;
     event.preventDefault();
   }, true);
 

@@ -193,6 +193,32 @@ test('the Gentle switch is on for reduced motion and gives the recorder\'s --gen
   await plain.send('Page.close');
 });
 
+test('the volume control sets the gain node through a limiter above 0 dB, and is remembered', { timeout: 60000 }, async () => {
+  const page = await openShow();
+  const setVolume = (db) => page.evaluate(`(() => { const v = document.getElementById('volume');
+    v.value = '${db}'; v.dispatchEvent(new Event('input')); })()`);
+  await setVolume(12);
+  assert.equal(await page.evaluate(`document.getElementById('volumeValue').textContent`), '+12 dB');
+  await clickToStart(page);
+  const graph = await page.evaluate(`(() => { const l = Module.audioLimiter;
+    return [Module.audioOutput.gain.value, l.threshold.value, l.knee.value, l.ratio.value, l.attack.value]; })()`);
+  assert.ok(Math.abs(graph[0] - Math.pow(10, 12 / 20)) < 1e-3, `gain ${graph[0]}`);
+  assert.deepEqual(graph.slice(1, 4), [-1, 0, 20]);
+  assert.ok(graph[4] <= 0.003, `attack ${graph[4]}`);
+  // Back to the show's own level: a gain of exactly 1.
+  await setVolume(0);
+  assert.equal(await page.evaluate('Module.audioOutput.gain.value'), 1);
+  await setVolume(24);
+  await page.send('Page.close');
+
+  // The next visit starts at the last volume.
+  const again = await openShow();
+  assert.equal(await again.evaluate(`document.getElementById('volume').value`), '24');
+  assert.equal(await again.evaluate(`document.getElementById('volumeValue').textContent`), '+24 dB');
+  await again.evaluate(`localStorage.removeItem('plovdemo-volume')`);
+  await again.send('Page.close');
+});
+
 test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
   const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
   assert.deepEqual([preview.width, preview.height], [512, 512]);
