@@ -98,6 +98,18 @@ void FLASH_makeCurve(FLASH_CURVE *curve) {
     }
 }
 
+void FLASH_makeCells(int32_t width, int32_t height, FLASH_CELLS *cells) {
+    cells->width = std::max(1, width / FLASH_cellsPerSide);
+    cells->height = std::max(1, height / FLASH_cellsPerSide);
+    cells->columns = (std::max(0, width) + cells->width - 1) / cells->width;
+    cells->rows = (std::max(0, height) + cells->height - 1) / cells->height;
+    cells->area.assign(static_cast<size_t>(cells->columns) * static_cast<size_t>(cells->rows), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            ++cells->area[static_cast<size_t>(y / cells->height) * static_cast<size_t>(cells->columns) +
+                          static_cast<size_t>(x / cells->width)];
+}
+
 FLASH *FLASH_new(int32_t width, int32_t height, int32_t rate) {
     if (width <= 0 || height <= 0 || rate <= 0 || int64_t{width} * height > (int64_t{1} << 28)) {
         report();
@@ -112,18 +124,10 @@ FLASH *FLASH_new(int32_t width, int32_t height, int32_t rate) {
     flash->height = height;
     flash->rate = rate;
     FLASH_makeCurve(&flash->curve);
-    // Cells of about a 32nd of each side: the light of a cell is what flashes,
-    // so thin lines moving over a dark ground (the logo scene's mesh) do not.
-    flash->cellWidth = std::max(1, width / FLASH_cellsPerSide);
-    flash->cellHeight = std::max(1, height / FLASH_cellsPerSide);
-    flash->columns = (width + flash->cellWidth - 1) / flash->cellWidth;
-    const int32_t rows = (height + flash->cellHeight - 1) / flash->cellHeight;
-    const size_t n = static_cast<size_t>(flash->columns) * static_cast<size_t>(rows);
-    flash->cellArea.assign(n, 0.0f);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            flash->cellArea[static_cast<size_t>(y / flash->cellHeight) * static_cast<size_t>(flash->columns) +
-                            static_cast<size_t>(x / flash->cellWidth)] += 1.0f;
+    // The light of a cell is what flashes, so thin lines moving over a dark
+    // ground (the logo scene's mesh) do not.
+    FLASH_makeCells(width, height, &flash->cells);
+    const size_t n = flash->cells.area.size();
     flash->sums.assign(3 * n, 0.0f);
     for (auto *v : {&flash->generalPeak, &flash->redPeak, &flash->generalLow, &flash->generalHigh, &flash->redLow,
                     &flash->redHigh})
@@ -145,13 +149,14 @@ bool FLASH_add(FLASH *flash, const uint32_t *pixels) {
         return false;
     }
     const FLASH_CURVE *curve = &flash->curve;
-    const size_t cells = flash->cellArea.size();
+    const FLASH_CELLS &grid = flash->cells;
+    const size_t cells = grid.area.size();
     std::fill(flash->sums.begin(), flash->sums.end(), 0.0f);
     for (int32_t y = 0; y < flash->height; ++y) {
         const uint32_t *row = pixels + static_cast<size_t>(y) * static_cast<size_t>(flash->width);
-        float *sums = flash->sums.data() + 3 * static_cast<size_t>(y / flash->cellHeight) * static_cast<size_t>(flash->columns);
+        float *sums = flash->sums.data() + 3 * static_cast<size_t>(y / grid.height) * static_cast<size_t>(grid.columns);
         for (int32_t x = 0; x < flash->width; ++x) {
-            float *cell = sums + 3 * (x / flash->cellWidth);
+            float *cell = sums + 3 * (x / grid.width);
             cell[0] += curve->linear[(row[x] >> 16) & 0xFF];
             cell[1] += curve->linear[(row[x] >> 8) & 0xFF];
             cell[2] += curve->linear[row[x] & 0xFF];
@@ -160,7 +165,7 @@ bool FLASH_add(FLASH *flash, const uint32_t *pixels) {
     const bool first = flash->frames == 0;
     float generalUp = 0, generalDown = 0, redUp = 0, redDown = 0;  // pixels of the cells that changed
     for (size_t i = 0; i < cells; ++i) {
-        const float area = flash->cellArea[i];
+        const float area = static_cast<float>(grid.area[i]);
         const float r = flash->sums[3 * i] / area, g = flash->sums[3 * i + 1] / area, b = flash->sums[3 * i + 2] / area;
         const float luminance = 0.2126f * r + 0.7152f * g + 0.0722f * b;
         const float red = redValue(r, g, b);

@@ -40,6 +40,16 @@ constexpr float FLASH_areaLimit = 0.25f;    // share of the frame that may chang
 constexpr int32_t FLASH_flashLimit = 3;     // flashes allowed in any one second
 constexpr int32_t FLASH_cellsPerSide = 32;  // the light is averaged over cells of a 32nd of each side
 
+// The frame in cells of about a FLASH_cellsPerSide'th of each side (the last
+// row and column may be narrower), whose light the check and the gentle mode
+// judge alike.
+struct FLASH_CELLS {
+    int32_t width, height;      // of a cell, pixels
+    int32_t columns, rows;
+    std::vector<int32_t> area;  // pixels in each cell, row by row
+};
+void FLASH_makeCells(int32_t width, int32_t height, FLASH_CELLS *cells);
+
 // One second of the sequence (frames [second * rate, (second + 1) * rate)).
 struct FLASH_SECOND {
     int32_t general;      // general transitions over the area limit that start in this second
@@ -62,8 +72,7 @@ struct FLASH {
     int32_t rate;           // frames per second
     int32_t frames;         // frames taken so far
     FLASH_CURVE curve;
-    int32_t cellWidth, cellHeight, columns;  // the frame in cells of cellWidth x cellHeight pixels
-    std::vector<float> cellArea;             // pixels in each cell, row by row
+    FLASH_CELLS cells;
     std::vector<float> sums;                 // per cell, a frame's linear R, G, B summed
     // Per cell: the extreme reached since the last turn, and the direction of
     // the last transition (+1 up, -1 down, 0 none yet; then lo and hi hold the

@@ -36,7 +36,7 @@ bool largeJump(GENTLE *gentle, const uint32_t *after, const uint32_t *before) {
     int64_t *__restrict change = gentle->cells.data();
     std::fill(gentle->cells.begin(), gentle->cells.end(), 0);
     const int32_t w = gentle->shown->width, h = gentle->shown->height;
-    const int32_t cw = gentle->cellWidth, ch = gentle->cellHeight, columns = gentle->columns;
+    const int32_t cw = gentle->grid.width, ch = gentle->grid.height, columns = gentle->grid.columns;
     for (int32_t y = 0; y < h; ++y) {
         int64_t *row = change + static_cast<int64_t>(y / ch) * columns;
         for (int32_t x = 0; x < w; ++x) {
@@ -46,7 +46,7 @@ bool largeJump(GENTLE *gentle, const uint32_t *after, const uint32_t *before) {
     }
     int64_t jumps = 0;  // pixels of the cells that jump
     for (size_t c = 0; c < gentle->cells.size(); ++c)
-        if (std::abs(change[c]) >= int64_t{GENTLE_jump} * gentle->cellArea[c]) jumps += gentle->cellArea[c];
+        if (std::abs(change[c]) >= int64_t{GENTLE_jump} * gentle->grid.area[c]) jumps += gentle->grid.area[c];
     return jumps * GENTLE_calmDivisor > int64_t{w} * h;
 }
 }  // namespace
@@ -74,16 +74,8 @@ GENTLE *GENTLE_new(int32_t width, int32_t height) {
         return nullptr;
     }
     FLASH_makeCurve(&gentle->curve);
-    gentle->cellWidth = std::max(1, width / FLASH_cellsPerSide);
-    gentle->cellHeight = std::max(1, height / FLASH_cellsPerSide);
-    gentle->columns = (width + gentle->cellWidth - 1) / gentle->cellWidth;
-    const int32_t rows = (height + gentle->cellHeight - 1) / gentle->cellHeight;
-    gentle->cells.assign(static_cast<size_t>(gentle->columns) * static_cast<size_t>(rows), 0);
-    gentle->cellArea.assign(gentle->cells.size(), 0);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            ++gentle->cellArea[static_cast<size_t>(y / gentle->cellHeight) * static_cast<size_t>(gentle->columns) +
-                               static_cast<size_t>(x / gentle->cellWidth)];
+    FLASH_makeCells(width, height, &gentle->grid);
+    gentle->cells.assign(gentle->grid.area.size(), 0);
     return gentle;
 }
 

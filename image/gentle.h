@@ -21,9 +21,8 @@ struct GENTLE {
     int32_t     calmFrames;  // drawn frames since the drawn picture last jumped
     FLASH_CURVE curve;
     // The jump is judged per cell of the picture, as image/flash.h averages it.
-    int32_t cellWidth, cellHeight, columns;
+    FLASH_CELLS grid;
     std::vector<int64_t> cells;     // per cell, the drawn frame's luminance less the shown one's, summed
-    std::vector<int64_t> cellArea;  // pixels in each cell
 };
 
 // A jump is a change of at least GENTLE_jump 65536ths (0.1) in a cell's mean

@@ -59,6 +59,7 @@ if [ "$check" = cli ]; then
     [ "$status" -eq 0 ] || fail "status $status for --help, want 0"
     grep -q '^usage: plovdemo' "$out" && grep -q -- '--scale' "$out" && grep -q F11 "$out" ||
         fail "--help does not show the usage, the options and the keys"
+    grep -q 'Photosensitivity warning' "$out" && grep -q -- '--gentle' "$out" || fail "--help does not warn of the flashing"
     [ ! -s "$err" ] || fail "--help wrote to standard error"
     run --version
     status=$?
@@ -66,7 +67,8 @@ if [ "$check" = cli ]; then
         fail "--version: status $status, printed '$(cat "$out")', want 'plovdemo ${E2E_VERSION:-}'"
     # A value after '=' or as the next word; whole option names only.
     for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
-                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version"; do
+                "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version" \
+                "--gentle --version" "--volume 24 --version" "--volume=-6.5 --version"; do
         read -r -a words <<<"$good"
         run "${words[@]}"
         status=$?
@@ -74,7 +76,8 @@ if [ "$check" = cli ]; then
             fail "'$good': status $status, printed '$(cat "$out")'"
     done
     for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
-               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup"; do
+               "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup" \
+               "--gentle=1" "--volume" "--volume 25" "--volume loud" "--volume=-61"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
