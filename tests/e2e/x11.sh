@@ -22,6 +22,7 @@ case "$check" in
 scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
 mute) args=(--mute) ;;
+volume) args=(--volume 6) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
@@ -111,7 +112,7 @@ fi
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
 case "$check" in
-audio|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+audio|volume|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
 soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
@@ -240,8 +241,9 @@ pointer)
     xdotool key space
     waitOutput "key 32" 1
     ;;
-audio)
-    # A second and a bit of what the device played.
+audio|volume)
+    # A second and a bit of what the device played; --volume 6 plays it through
+    # the limiter, 6 dB louder.
     for _ in $(seq 300); do
         [ -f "$audio" ] && [ "$(stat -c %s "$audio")" -ge 100000 ] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -252,7 +254,9 @@ audio)
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     whole=""
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
-    python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
+    louder=""
+    [ "$check" = volume ] && louder=--volume=6
+    python3 "$here/noise.py" "$audio" $whole $louder || fail "the sound played is not the start-up noise"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
