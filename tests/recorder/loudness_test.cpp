@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,15 @@ TEST(RecordLoudness, BringsASixtySecondRecordingToTheTarget) {
     EXPECT_NEAR(after.lufs, -16.0, 1.0);
     EXPECT_LE(after.peak, -1.0);
     // One line, with the gain that took it there and what the run measured.
-    std::smatch said;
-    ASSERT_TRUE(std::regex_search(errors, said, std::regex(R"(--loudness -16\.0: applied \+([0-9.]+) dB .*measured (-[0-9.]+) LUFS)")))
-        << errors;
-    EXPECT_NEAR(std::stod(said[1].str()), -16.0 - before.lufs, 3.0);
-    EXPECT_NEAR(std::stod(said[2].str()), before.lufs, 0.05);
+    const size_t line = errors.find("plovdemo-capture: --loudness -16.0: applied +");
+    const size_t measured = errors.find(" measured ", line);
+    ASSERT_NE(line, std::string::npos) << errors;
+    ASSERT_NE(measured, std::string::npos) << errors;
+    double gain = 0.0, own = 0.0;
+    ASSERT_EQ(std::sscanf(errors.c_str() + line, "plovdemo-capture: --loudness -16.0: applied %lf dB", &gain), 1);
+    ASSERT_EQ(std::sscanf(errors.c_str() + measured, " measured %lf LUFS", &own), 1);
+    EXPECT_NEAR(gain, -16.0 - before.lufs, 3.0);
+    EXPECT_NEAR(own, before.lufs, 0.05);
     EXPECT_EQ(RECORD_lines(errors), 1);
     RECORD_removeFolder(folder);
 }
