@@ -10,15 +10,10 @@
 // temporaries.
 #include <signal.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +25,10 @@
 #include "platform/windpy.h"
 #include "platform/winmain.h"
 #include "recorder/capopt.h"
+#include "recorder/loudrun.h"
 #include "recorder/recout.h"
 #include "recorder/recpath.h"
 #include "recorder/soundrec.h"
-#include "sound/loudness.h"
 
 namespace {
 
@@ -55,10 +50,7 @@ struct Capture {
 
     RECOUT_SET outputs{};
     SOUNDREC *sound = nullptr;    // the sound timeline, when an output takes it
-    // A run that measures the loudness for --loudness: where it writes what it
-    // measured, and its meter.
-    int       measureFd = -1;
-    LOUDNESS *meter = nullptr;
+    LOUDRUN   measuring{-1, nullptr};  // --loudness: a run that measures the sound
 
     // Progress.
     std::chrono::steady_clock::time_point started;
@@ -276,88 +268,8 @@ void finishOutputs() {
                      static_cast<long long>(now / 1000), static_cast<long long>(now % 1000));
     const std::string gain = RECOUT_gainLine(&c.outputs);
     if (!gain.empty()) std::fprintf(stderr, "plovdemo-capture: %s\n", gain.c_str());
-    if (c.measureFd >= 0) {
-        char line[96];
-        const int n = std::snprintf(line, sizeof line, "%.17g %.17g\n", LOUDNESS_integrated(c.meter),
-                                    LOUDNESS_truePeak(c.meter));
-        if (write(c.measureFd, line, static_cast<size_t>(n)) != n) std::_Exit(1);
-        close(c.measureFd);
-        LOUDNESS_delete(&c.meter);
-    }
+    LOUDRUN_report(&c.measuring);
 }
-
-#ifndef _WIN32
-// Forks the same run with no output but a meter of its sound at gainDb
-// through the limiter: the child returns true and goes on as that run; the
-// parent returns false once it has read what the child measured.
-bool measureRun(double gainDb, double *lufs, double *peak) {
-    Capture &c = capture();
-    int fds[2];
-    if (pipe(fds) != 0) failRun("cannot measure the loudness: no pipe");
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) failRun("cannot measure the loudness: no process");
-    if (pid == 0) {
-        close(fds[0]);
-        c.measureFd = fds[1];
-        RECOUT_ASK &ask = c.asked.ask;
-        ask.hashPath.clear();
-        ask.wavPath.clear();
-        ask.pngDir.clear();
-        ask.videoPath.clear();
-        ask.limitGiven = true;
-        ask.limitDb = gainDb;
-        c.asked.quiet = true;
-        return true;
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[128];
-    for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n > 0) text.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR) break;
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFSIGNALED(status)) std::_Exit(128 + WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-    if (std::sscanf(text.c_str(), "%lf %lf", lufs, peak) != 2) failRun("the run that measures the loudness said nothing");
-    return false;
-}
-
-// --loudness: the gain that brings the run's integrated loudness to the
-// target through the limiter, found by measuring the same run (the show is
-// the same every time): once as it is, then at the gain that would reach the
-// target until the limiter's losses are made up. True in a measuring child.
-bool chooseLoudness() {
-    Capture &c = capture();
-    const double target = c.asked.loudnessLufs;
-    double lufs = 0.0, peak = 0.0;
-    if (measureRun(0.0, &lufs, &peak)) return true;
-    const double ownLufs = lufs, ownPeak = peak;
-    double gain = 0.0;
-    if (std::isfinite(lufs)) {
-        gain = std::clamp(target - lufs, -60.0, 60.0);
-        for (int32_t pass = 0; pass < 4; ++pass) {
-            if (measureRun(gain, &lufs, &peak)) return true;
-            if (std::fabs(target - lufs) < 0.05) break;
-            gain = std::clamp(gain + target - lufs, -60.0, 60.0);
-        }
-    }
-    c.asked.ask.limitGiven = true;
-    c.asked.ask.limitDb = gain;
-    if (!std::isfinite(ownLufs))
-        std::fprintf(stderr, "plovdemo-capture: --loudness %.1f: the run is silent, so no gain was applied\n", target);
-    else
-        std::fprintf(stderr, "plovdemo-capture: --loudness %.1f: applied %+.2f dB through a %.0f dBTP limiter (the run"
-                             " measured %.1f LUFS, true peak %.1f dBTP; now %.1f LUFS, true peak %.1f dBTP)\n",
-                     target, gain, RECOUT_ceilingDb, ownLufs, ownPeak, lufs, peak);
-    return false;
-}
-#endif
-
 
 }  // namespace
 
@@ -376,20 +288,14 @@ int main(int argc, char **argv) {
     while (c.nextTimedKey < timed.size() && timed[c.nextTimedKey].when <= 0)
         HEADLESS_addKey(0, timed[c.nextTimedKey++].code);
 
-#ifndef _WIN32
-    if (c.asked.loudnessGiven) chooseLoudness();  // a measuring child goes on as that run
-#endif
+    if (c.asked.loudnessGiven) LOUDRUN_choose(c.asked.loudnessLufs, &ask, &c.asked.quiet, &c.measuring);
     c.terminal = isatty(STDERR_FILENO) != 0;
     c.started = c.lastProgress = std::chrono::steady_clock::now();
     catchStopSignals();
     std::string why;
     if (!RECOUT_open(&c.outputs, ask, &why)) failRun(why);
-    if (c.measureFd >= 0) {
-        c.meter = LOUDNESS_new(ask.sampleRate);
-        if (!c.meter) failRun("out of memory");
-        c.outputs.meter = c.meter;
-        c.outputs.takesSamples = true;
-    }
+    c.outputs.meter = c.measuring.meter;
+    c.outputs.takesSamples = c.outputs.takesSamples || c.measuring.meter != nullptr;
     if (c.outputs.takesSamples) {
         c.sound = SOUNDREC_new(ask.sampleRate, takeSamples, nullptr);
         if (!c.sound) failRun("out of memory");
