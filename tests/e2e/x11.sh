@@ -23,6 +23,7 @@ scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
 mute) args=(--mute) ;;
 volume) args=(--volume 6) ;;
+gentle) args=(--gentle --scene ball) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
@@ -306,6 +307,35 @@ maximise)
     echo "client area after the maximise: $w x $h at ($x, $y)"
     checkPicture $(((w - 256) / 2)) $(((h - 256) / 2)) 1 --black
     [ "$(clientGeometry)" = "${w}x${h}+${x}+${y}" ] || fail "the client area changed to $(clientGeometry) during the check"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+gentle)
+    # Paused again and again: every picture is one of the recorder's --gentle
+    # frames, until one is none of the show's own, an eased one (about a third
+    # of the ball scene's frames are).
+    [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
+    "$recorder" --frames 3000 --scene ball --frame-hashes "$tmp/plain" || fail "the recorder failed"
+    "$recorder" --frames 3000 --scene ball --gentle --frame-hashes "$tmp/hashes" || fail "the recorder failed"
+    python3 "$here/xclient.py" warp 0 0
+    sleep 0.5
+    eased=""
+    for _ in $(seq 60); do
+        xdotool key p
+        sleep 0.5
+        python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
+        python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$clientX" "$clientY" 1 >"$tmp/frame" ||
+            fail "the window's picture is none of the recorder's --gentle frames"
+        if ! python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/plain" "$clientX" "$clientY" 1 >/dev/null 2>&1; then
+            eased=$(cat "$tmp/frame")
+            break
+        fi
+        xdotool key p
+        sleep 0.2
+    done
+    [ -n "$eased" ] || fail "no eased picture in 60 pauses"
+    echo "eased: the recorder's --gentle $eased"
     xdotool key Escape
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
