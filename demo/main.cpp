@@ -19,11 +19,18 @@ const char kHelp[] =
     "A real-time audiovisual demo rendered in software: a 256x256 picture in a\n"
     "window in the middle of the screen.\n"
     "\n"
+    "Photosensitivity warning: the rare ball scene flashes, large pale and dark\n"
+    "balls over most of the picture several times a second, twice as fast at 60\n"
+    "frames per second (key 6). If flashing light affects you, use --gentle.\n"
+    "\n"
     "  --scale N       show every pixel as an N x N block, N from 1 to 8 (default 1)\n"
     "  --scale auto    the largest scale whose window fits in about 80% of the screen\n"
     "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
     "                  centred on black\n"
     "  --mute          open no sound device\n"
+    "  --volume DB     play the sound DB decibels louder (up to 24; negative is\n"
+    "                  quieter) through a limiter, so that nothing clips\n"
+    "  --gentle        ease the picture wherever a large area would flash (key E)\n"
     "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
     "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
     "                  mesh under the flying logo). The random draws follow from\n"
@@ -41,20 +48,21 @@ const char kHelp[] =
     "\n"
     "Keys: Escape fades out and quits, space skips to the next part, P pauses,\n"
     "0 keeps the current music, 1 scroller, 4 raster bars, 5 / 6 30 / 60 frames\n"
-    "per second, 8 frame-rate overlay, B blur, F trails, G glow, M sound off/on,\n"
-    "Q white/black background, W next clear mode. F11 or Alt+Enter toggles\n"
-    "fullscreen.\n"
+    "per second, 8 frame-rate overlay, B blur, E gentle mode, F trails, G glow,\n"
+    "M sound off/on, Q white/black background, W next clear mode. F11 or\n"
+    "Alt+Enter toggles fullscreen.\n"
     "\n"
     "Exit status: 0 when the show ends (Escape, the window closed, and in another\n"
     "program's window SIGTERM or its end); 1 when it cannot show its window or\n"
     "loses the display; 2 for a bad option or a window the display does not have.\n";
 
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0};
     bool sound = false;  // --sound: sound in another program's window too
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
+    bool gentle = false;
 };
 
 // "auto" or a whole number 1..8, nothing else.
@@ -103,6 +111,17 @@ const Option kOptions[] = {
      }},
     {{"root", false}, nullptr, [](Parsed *p, const char *) { return p->options.root = true; }},
     {{"sound", false}, nullptr, [](Parsed *p, const char *) { return p->sound = true; }},
+    {{"volume", true}, "--volume needs a value: decibels, -60 to 24", [](Parsed *p, const char *value) {
+         char *end = nullptr;
+         const double db = std::strtod(value, &end);
+         if (*value != '\0' && *end == '\0' && db >= DESKTOP_VOLUME_MIN && db <= DESKTOP_VOLUME_MAX) {
+             p->options.volumeDb = db;
+             return true;
+         }
+         std::fprintf(stderr, "plovdemo: --volume wants decibels from -60 to 24, not '%s'\n", value);
+         return false;
+     }},
+    {{"gentle", false}, nullptr, [](Parsed *p, const char *) { return p->gentle = true; }},
     {{"help", false}, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
     {{"version", false}, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
@@ -181,5 +200,6 @@ int main(int argc, char **argv) {
     IMG_delete(&icon);
     if (!configured && (parsed.options.window != 0 || parsed.options.root)) return 2;
     if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
+    if (parsed.gentle) gentleOn = 1;
     return WINMAIN_run(PLOVDEMO_main);
 }

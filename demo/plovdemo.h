@@ -13,6 +13,7 @@ struct DISTX;
 struct DISTY;
 struct FONT;
 struct FPS;
+struct GENTLE;
 struct IMG;
 struct LFONT;
 struct LOGOFLY;
@@ -49,6 +50,11 @@ extern uint8_t  musicOff;       // key 0: scene starts keep the current second l
                                 // key M mutes the sound output: sound->muted (WINSND_setMuted)
 extern uint8_t  paused;         // key P
 extern uint8_t  skipRequested;  // space; the scene loop clears it
+// Key E and the programs' --gentle (set before the show starts): the picture
+// shown is eased wherever a large area would jump in brightness (image/gentle.h).
+// It changes only what is shown: nothing the show draws, draws at random or plays.
+extern uint8_t  gentleOn;
+extern GENTLE  *gentle;         // made when the mode is first on; its last shown frame
 
 // Which scene runs: start-up sets sceneStartUp, each scene its own value as
 // its first step (before its switches, music and fade), and the value stays

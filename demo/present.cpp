@@ -6,6 +6,7 @@
 #include "core/sine.h"
 #include "core/wrap.h"
 #include "demo/fps.h"
+#include "image/gentle.h"
 #include "image/img.h"
 #include "image/imgfx.h"
 #include "platform/mouse.h"
@@ -13,6 +14,9 @@
 #include "platform/winptr.h"
 #include "vector/lfont.h"
 #include "vector/vec2d.h"
+
+uint8_t gentleOn = 0;
+GENTLE *gentle = nullptr;
 
 namespace {
 
@@ -40,6 +44,13 @@ void PLOVDEMO_present() {
     if (blurOn) {
         IMGFX_smooth5(shown, blurImage);
         shown = blurImage;
+    }
+    // The gentle mode shows its own eased picture while a large area jumps, and
+    // the drawn one untouched otherwise; either way the screen is cleared below
+    // as without it.
+    if (gentleOn) {
+        if (!gentle) gentle = GENTLE_new(screen ? screen->width : 0, screen ? screen->height : 0);
+        if (gentle) shown = GENTLE_ease(gentle, shown, framePacer ? framePacer->targetRate : 30);
     }
     // Clear modes 0 to 2 clear the screen while it is being read for the
     // window, when it is the picture shown.

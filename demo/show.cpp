@@ -8,6 +8,7 @@
 
 #include "core/random.h"
 #include "demo/fps.h"
+#include "image/gentle.h"
 #include "image/img.h"
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
@@ -131,6 +132,10 @@ void PLOVDEMO_handleKey(WINKBD *keyboardRecord) {
     case '6': if (framePacer) framePacer->targetRate = 60; break;
     case '8': showRate ^= 1; break;
     case 'B': blurOn ^= 1; break;
+    case 'E':
+        gentleOn ^= 1;
+        GENTLE_reset(gentle);
+        break;
     case 'F': trailsOn ^= 1; break;
     case 'G': glowOn ^= 1; break;
     case 'M': if (sound) WINSND_setMuted(sound, !sound->muted); break;

@@ -9,6 +9,8 @@
 
 constexpr int32_t DESKTOP_SCALE_AUTO = 0;  // the largest scale that fits about 80% of the screen
 constexpr int32_t DESKTOP_SCALE_MAX  = 8;
+constexpr double  DESKTOP_VOLUME_MIN = -60.0;  // dB
+constexpr double  DESKTOP_VOLUME_MAX = 24.0;
 
 struct DESKTOP_OPTIONS {
     int32_t         scale;       // 1..DESKTOP_SCALE_MAX: a window of N x N pixel blocks; or DESKTOP_SCALE_AUTO
@@ -19,6 +21,10 @@ struct DESKTOP_OPTIONS {
     int32_t         iconHeight;
     uint64_t        window;      // an X window of another program to draw into (a screensaver's); 0: a window of our own
     bool            root;        // draw into the screen's root window (with window 0)
+    // Playback gain in dB, DESKTOP_VOLUME_MIN..MAX, through a limiter that
+    // keeps the true peak under -1 dBFS (core/limiter.h); 0: the show's own
+    // samples, untouched.
+    double          volumeDb;
 };
 
 // A window id as a screensaver daemon writes it: decimal or 0x hex digits,

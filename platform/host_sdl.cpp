@@ -3,6 +3,7 @@
 // events, and a 44100 Hz mono 16-bit audio device that loops a WAV image.
 // The window may show the picture scaled or fullscreen (desktop.h); the show
 // sees an unscaled model of it (see View).
+#include "core/limiter.h"
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
@@ -60,6 +61,8 @@ struct Sdl {
     bool          windowGone = false;   // another client destroyed the window
     FOREIGN       foreign{};            // another program's window we draw into, from DESKTOP_configure
     bool          silent = false;       // muted, or the sound device went away
+    bool          louder = false;       // a volume: the samples go through the limiter
+    LIMITER       limiter{};
 
     SDL_AudioDeviceID device = 0;
     bool          audioFailed = false;
@@ -460,7 +463,8 @@ uint32_t virtualKey(SDL_Keycode key) {
 }
 
 void SDLCALL fillAudio(void *, Uint8 *stream, int length) {
-    WAVDATA_fill(sdl.samples, sdl.sampleBytes, sdl.loop, &sdl.position, &sdl.finished, stream, length);
+    WAVDATA_fillThrough(sdl.louder ? &sdl.limiter : nullptr, sdl.samples, sdl.sampleBytes, sdl.loop, &sdl.position,
+                        &sdl.finished, stream, length);
 }
 
 bool openAudio() {
@@ -520,9 +524,12 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);
     const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
-    if (!scaleOk || !iconOk) return false;
+    const bool volumeOk = options->volumeDb >= DESKTOP_VOLUME_MIN && options->volumeDb <= DESKTOP_VOLUME_MAX;
+    if (!scaleOk || !iconOk || !volumeOk) return false;
     if ((options->window != 0 || options->root) && !FOREIGN_find(&sdl.foreign, options->window, options->root))
         return false;
+    sdl.louder = options->volumeDb != 0.0;
+    if (sdl.louder) LIMITER_init(&sdl.limiter, options->volumeDb, -1.0, HOST_soundRate);
     sdl.scale = options->scale;
     sdl.startFullscreen = options->fullscreen;
     sdl.silent = options->mute;

@@ -6,6 +6,8 @@
 //   canvas        the <canvas> of the show
 //   audioContext  a running AudioContext (made in the click that starts the
 //                 show, so that the browser lets it play); none: no sound
+//   audioOutput   optional node of that context the sound goes to (the
+//                 page's volume); none: the context's destination
 //   onShowEnded   called once the show has exited
 //   hostWebTest   optional test hook, see below
 //
@@ -209,7 +211,7 @@ mergeInto(LibraryManager['library'], {
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.loop = !!loop;
-    source.connect(audio.destination);
+    source.connect(Module['audioOutput'] || audio.destination);
     source.onended = function() { if (H.source === source) H.playing = false; };
     source.start();
     H.source = source;

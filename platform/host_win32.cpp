@@ -6,6 +6,7 @@
 // thread. The window functions are the window model's (hostwin.h), whose
 // unscaled window this backend shows scaled (desktop.h) about its centre, or
 // fullscreen. No other file includes a Windows header.
+#include "core/limiter.h"
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
@@ -75,6 +76,8 @@ struct Win32 {
     bool      startFullscreen = false;
     bool      fullscreen = false;
     std::atomic<bool> silent{false}; // muted, or the sound device went away
+    bool      louder = false;        // a volume: the samples go through the limiter
+    LIMITER   limiter{};
     WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
 
     // Sound. The feeding thread copies from the image under the lock, so
@@ -394,7 +397,8 @@ int32_t autoScale() {
 void fill(SoundBuffer *buffer) {
     std::lock_guard<std::mutex> hold(win.soundLock);
     uint8_t *to = reinterpret_cast<uint8_t *>(buffer->samples);
-    WAVDATA_fill(win.samples, win.sampleBytes, win.loop, &win.position, &win.finished, to, kSoundBufferSamples * 2);
+    WAVDATA_fillThrough(win.louder ? &win.limiter : nullptr, win.samples, win.sampleBytes, win.loop, &win.position,
+                        &win.finished, to, kSoundBufferSamples * 2);
 }
 
 // The device is gone: the show goes on without sound, and says so once.
@@ -482,7 +486,10 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);
     const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
-    if (!scaleOk || !iconOk) return false;
+    const bool volumeOk = options->volumeDb >= DESKTOP_VOLUME_MIN && options->volumeDb <= DESKTOP_VOLUME_MAX;
+    if (!scaleOk || !iconOk || !volumeOk) return false;
+    win.louder = options->volumeDb != 0.0;
+    if (win.louder) LIMITER_init(&win.limiter, options->volumeDb, -1.0, HOST_soundRate);
     // The icon comes from the program's resources, where Explorer finds it too.
     win.scale = options->scale;
     win.startFullscreen = options->fullscreen;

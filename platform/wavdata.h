@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/limiter.h"
 #include "platform/host.h"
 
 namespace wavdata {
@@ -68,5 +69,26 @@ inline void WAVDATA_fill(const uint8_t *samples, int32_t sampleBytes, bool loop,
             *position = 0;
             if (!loop) *finished = true;
         }
+    }
+}
+
+// WAVDATA_fill, then the buffer's little-endian samples through `limiter`
+// when there is one (a playback volume), in place.
+inline void WAVDATA_fillThrough(LIMITER *limiter, const uint8_t *samples, int32_t sampleBytes, bool loop,
+                                int32_t *position, bool *finished, uint8_t *to, int32_t length) {
+    WAVDATA_fill(samples, sampleBytes, loop, position, finished, to, length);
+    if (!limiter) return;
+    int16_t block[512];
+    for (int32_t at = 0; at + 1 < length;) {
+        const int32_t n = std::min<int32_t>(512, (length - at) / 2);
+        for (int32_t i = 0; i < n; ++i)
+            block[i] = static_cast<int16_t>(static_cast<uint16_t>(wavdata::read16(to + at + 2 * i)));
+        LIMITER_run(limiter, block, block, n);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint16_t v = static_cast<uint16_t>(block[i]);
+            to[at + 2 * i] = static_cast<uint8_t>(v & 0xFF);
+            to[at + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        at += 2 * n;
     }
 }

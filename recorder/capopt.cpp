@@ -24,6 +24,8 @@ const char kHelp[] =
     "and records what it shows and plays. Frames are counted in presents: the\n"
     "start-up picture is frame 1, each tone of the bank adds one, each fade 32.\n"
     "A value follows its option as the next word or after '=' (--fps 30, --fps=30).\n"
+    "Photosensitivity warning: the ball scene flashes, in recordings too; record\n"
+    "with --gentle for a video without those flashes.\n"
     "\n"
     "  --frames N          stop after N presented frames (default 300)\n"
     "  --seconds S         stop once S virtual seconds have passed (S may have a fraction)\n"
@@ -41,6 +43,8 @@ const char kHelp[] =
     "                      loop as usual: main, ball or logo. The random draws follow\n"
     "                      from that start: after the first scene the run differs\n"
     "                      from the show without the option (main: as without it)\n"
+    "  --gentle            the show in its gentle mode (key E), as a window started\n"
+    "                      with plovdemo --gentle shows it\n"
     "  --png-dir DIR       write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
     "                      created if missing; its parent must exist)\n"
     "  --every K           with --png-dir: every K-th frame (default 1)\n"
@@ -74,6 +78,11 @@ const char kHelp[] =
     "                      decibels (-60..40; the show's mix is quiet: try 12),\n"
     "                      saturating at full scale; one line at the end says how\n"
     "                      many samples were clipped\n"
+    "  --loudness LUFS     bring the integrated loudness (EBU R128) of the WAV and the\n"
+    "                      video to LUFS (-40..-5; shared videos and music play near\n"
+    "                      -16), through a limiter that keeps the true peak at or\n"
+    "                      below -1 dBTP: the run is measured first, then recorded,\n"
+    "                      and one line says what gain it applied\n"
     "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
     "                      \"sound SAMPLES HASH\" for the sound --wav would write; HASH is\n"
     "                      FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up\n"
@@ -225,6 +234,7 @@ const Option kOptions[] = {
          if (!scene) badOption("--scene wants " + std::string(PLOVDEMO_sceneNames()) + ", not '" + v + "'");
          p->o->firstScene = scene->id;
      }},
+    {{"gentle", false}, [](Parsing *p, const char *, const std::string &) { p->o->gentle = true; }},
     {{"png-dir", true}, [](Parsing *p, const char *n, const std::string &v) { p->o->ask.pngDir = pathOption(n, v); }},
     {{"every", true}, [](Parsing *p, const char *n, const std::string &v) {
          p->o->ask.every = intOption(n, v, 1, INT32_MAX);
@@ -258,6 +268,15 @@ const Option kOptions[] = {
              badOption("bad number '" + v + "' for " + n);
          p->o->ask.gainDb = db;
          p->o->ask.gainGiven = true;
+     }},
+    {{"loudness", true}, [](Parsing *p, const char *n, const std::string &v) {
+         errno = 0;
+         char *end = nullptr;
+         const double lufs = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || *end != '\0' || !(lufs >= -40.0 && lufs <= -5.0))
+             badOption("bad loudness '" + v + "' for " + n + ": -40 to -5 LUFS");
+         p->o->loudnessLufs = lufs;
+         p->o->loudnessGiven = true;
      }},
     {{"quiet", false}, [](Parsing *p, const char *, const std::string &) { p->o->quiet = true; }},
     {{"version", false}, [](Parsing *, const char *, const std::string &) {
@@ -308,6 +327,11 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         badOption("--fade-out goes with --seconds and --video");
     if (parsing.fadeGiven && ask.fadeMillis > ask.millisLimit) badOption("--fade-out is longer than --seconds");
     if (ask.gainGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--gain goes with --wav or --video");
+    if (o->loudnessGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--loudness goes with --wav or --video");
+    if (o->loudnessGiven && ask.gainGiven) badOption("give --gain or --loudness, not both");
+#ifdef _WIN32
+    if (o->loudnessGiven) badOption("--loudness needs the Linux build");
+#endif
     if (ask.pngDir.empty() && parsing.pngChoiceGiven) badOption("--every and --frame-list go with --png-dir");
 #ifdef PLOVDEMO_VIDEO
     if (!ask.videoPath.empty()) {

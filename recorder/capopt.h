@@ -25,6 +25,9 @@ struct CAPOPT {
     std::vector<CAPOPT_POINTER> pointer;
     std::vector<int32_t> closes;           // presents at which the window is closed
     int32_t  firstScene;                   // --scene: a scene id (plovdemo.h); 0: the show's own first scene
+    bool     gentle;                       // --gentle: the show starts in the gentle mode
+    bool     loudnessGiven;                // --loudness: the sound is brought to loudnessLufs
+    double   loudnessLufs;
 };
 
 // Reads the command line into `options`. --help prints the usage and exits

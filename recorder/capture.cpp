@@ -25,6 +25,7 @@
 #include "platform/windpy.h"
 #include "platform/winmain.h"
 #include "recorder/capopt.h"
+#include "recorder/loudrun.h"
 #include "recorder/recout.h"
 #include "recorder/recpath.h"
 #include "recorder/soundrec.h"
@@ -49,6 +50,7 @@ struct Capture {
 
     RECOUT_SET outputs{};
     SOUNDREC *sound = nullptr;    // the sound timeline, when an output takes it
+    LOUDRUN   measuring{-1, nullptr};  // --loudness: a run that measures the sound
 
     // Progress.
     std::chrono::steady_clock::time_point started;
@@ -266,6 +268,7 @@ void finishOutputs() {
                      static_cast<long long>(now / 1000), static_cast<long long>(now % 1000));
     const std::string gain = RECOUT_gainLine(&c.outputs);
     if (!gain.empty()) std::fprintf(stderr, "plovdemo-capture: %s\n", gain.c_str());
+    LOUDRUN_report(&c.measuring);
 }
 
 }  // namespace
@@ -285,11 +288,14 @@ int main(int argc, char **argv) {
     while (c.nextTimedKey < timed.size() && timed[c.nextTimedKey].when <= 0)
         HEADLESS_addKey(0, timed[c.nextTimedKey++].code);
 
+    if (c.asked.loudnessGiven) LOUDRUN_choose(c.asked.loudnessLufs, &ask, &c.asked.quiet, &c.measuring);
     c.terminal = isatty(STDERR_FILENO) != 0;
     c.started = c.lastProgress = std::chrono::steady_clock::now();
     catchStopSignals();
     std::string why;
     if (!RECOUT_open(&c.outputs, ask, &why)) failRun(why);
+    c.outputs.meter = c.measuring.meter;
+    c.outputs.takesSamples = c.outputs.takesSamples || c.measuring.meter != nullptr;
     if (c.outputs.takesSamples) {
         c.sound = SOUNDREC_new(ask.sampleRate, takeSamples, nullptr);
         if (!c.sound) failRun("out of memory");
@@ -299,5 +305,6 @@ int main(int argc, char **argv) {
     HEADLESS_setIdleHook(onIdle);
     std::atexit(finishOutputs);
     if (c.asked.firstScene != 0) PLOVDEMO_setFirstScene(c.asked.firstScene);
+    if (c.asked.gentle) gentleOn = 1;
     return WINMAIN_run(PLOVDEMO_main);
 }

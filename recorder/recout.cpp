@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "recorder/hashrec.h"
+#include "sound/loudness.h"
 #include "recorder/pngrec.h"
 #include "recorder/recpath.h"
 #include "recorder/wavrec.h"
@@ -56,6 +57,11 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
         set->gain = std::llround(65536.0 * std::pow(10.0, ask.gainDb / 20.0));
         set->gainDb = ask.gainDb;
     }
+    if (ask.limitGiven) {
+        set->limiting = true;
+        set->leftOut = LIMITER_delay;
+        LIMITER_init(&set->limiter, ask.limitDb, RECOUT_ceilingDb - RECOUT_ceilingMargin, ask.sampleRate);
+    }
     for (const RECOUT *kind : kOutputs) {
         if ((ask.*kind->target).empty()) continue;
         char line[320] = "";
@@ -88,6 +94,7 @@ namespace {
 
 // Hands one stretch of samples to every output that takes them.
 bool handOut(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+    if (set->meter) LOUDNESS_add(set->meter, samples, count);
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
         if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count)) {
@@ -98,9 +105,30 @@ bool handOut(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string
     return true;
 }
 
+// Through the limiter, which runs LIMITER_delay samples behind: its first
+// outputs are left out, and the end flushes as many (limit(set, nullptr, ...)).
+bool limit(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+    constexpr int32_t kStretch = static_cast<int32_t>(sizeof set->scaled / sizeof set->scaled[0]);
+    static_assert(kStretch >= LIMITER_delay);
+    for (int32_t done = 0; done < count; done += kStretch) {
+        const int32_t n = count - done < kStretch ? count - done : kStretch;
+        if (samples) {
+            LIMITER_run(&set->limiter, samples + done, set->scaled, n);
+        } else {
+            std::fill(set->scaled, set->scaled + n, int16_t{0});
+            LIMITER_run(&set->limiter, set->scaled, set->scaled, n);
+        }
+        const int32_t skip = std::min(n, set->leftOut);
+        set->leftOut -= skip;
+        if (n > skip && !handOut(set, set->scaled + skip, n - skip, why)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
+    if (set->limiting) return limit(set, samples, count, why);
     if (set->gain == 0) return handOut(set, samples, count, why);
     constexpr int32_t kStretch = static_cast<int32_t>(sizeof set->scaled / sizeof set->scaled[0]);
     for (int32_t done = 0; done < count; done += kStretch) {
@@ -138,6 +166,11 @@ int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis
 }
 
 bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why) {
+    // The limiter's last samples: the silence after the run as its look-ahead.
+    if (set->limiting) {
+        set->limiting = false;
+        if (!limit(set, nullptr, LIMITER_delay, why)) return false;
+    }
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
         if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut)) {

@@ -9,6 +9,10 @@
 #include <set>
 #include <string>
 
+#include "core/limiter.h"
+
+struct LOUDNESS;
+
 // What the command line asked for, as the outputs read it.
 struct RECOUT_ASK {
     int32_t  width, height;      // the presented bitmap, pixels
@@ -26,7 +30,14 @@ struct RECOUT_ASK {
     int64_t  fadeMillis;         // the video's last milliseconds fade out; 0: no fade
     bool     gainGiven;          // the sound is scaled by gainDb decibels, saturating
     double   gainDb;
+    bool     limitGiven;         // the sound is scaled by limitDb decibels through the true-peak limiter
+    double   limitDb;
 };
+
+constexpr double RECOUT_ceilingDb = -1.0;  // the true peak --loudness keeps to, dBTP
+// The limiter aims this far under it: other meters interpolate otherwise and
+// read up to 0.1 dB higher (FFmpeg's ebur128 filter).
+constexpr double RECOUT_ceilingMargin = 0.2;
 
 struct RECOUT {
     const char *option;                // the option that names it ("--wav")
@@ -69,6 +80,12 @@ struct RECOUT_SET {
     int64_t gained, clipped;
     double  gainDb;
     int16_t scaled[4096];  // one stretch of the sound after the gain
+    // --loudness: the limiter, and how many of its first outputs (the silence
+    // before the first sample) are still to be left out.
+    bool    limiting;
+    int32_t leftOut;
+    LIMITER limiter;
+    LOUDNESS *meter;       // when set, measures what the outputs are given; not owned
 };
 
 // Why the outputs asked for cannot be written as named, in one line, or ""

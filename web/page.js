@@ -3,8 +3,9 @@
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
 // show's keys (mute is the show's own key M), starts at the scene the address
-// names (?scene=ball), offers fullscreen, and says when the show has ended or
-// could not run.
+// names (?scene=ball), offers fullscreen, the gentle mode (on by itself
+// when the system asks for reduced motion) and a volume that is remembered,
+// and says when the show has ended or could not run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -15,6 +16,9 @@
   var status = document.getElementById('status');
   var fullscreen = document.getElementById('fullscreen');
   var mute = document.getElementById('mute');
+  var gentle = document.getElementById('gentle');
+  var volume = document.getElementById('volume');
+  var volumeValue = document.getElementById('volumeValue');
   var keyButtons = document.querySelectorAll('button[data-key]');
 
   // A first touch screen: taps, and the key table folded away (the buttons
@@ -126,13 +130,56 @@
     });
   }
 
+  // The volume: 0 dB is the show's own samples, straight to the speakers;
+  // above it a gain and a limiter (a compressor with a hard knee at -1 dBFS
+  // and a high ratio), so that nothing clips. Remembered between visits.
+  var kVolumeKey = 'plovdemo-volume';
+  function storedVolume() {
+    try {
+      var db = Number(window.localStorage.getItem(kVolumeKey));
+      return db >= 0 && db <= 24 ? Math.round(db) : 0;
+    } catch (e) {
+      return 0;  // storage refused: the show's own level
+    }
+  }
+  function setVolume(db) {
+    volume.value = String(db);
+    volumeValue.textContent = '+' + db + ' dB';
+    try { window.localStorage.setItem(kVolumeKey, String(db)); } catch (e) { /* not remembered */ }
+    var Module = window.Module, audio = Module && Module.audioContext;
+    if (!audio || !Module.audioOutput) return;
+    Module.audioOutput.gain.value = Math.pow(10, db / 20);
+    Module.audioOutput.disconnect();
+    Module.audioOutput.connect(db === 0 ? audio.destination : Module.audioLimiter);
+  }
+  function openVolume(audio) {
+    var Module = window.Module;
+    Module.audioOutput = audio.createGain();
+    var limiter = Module.audioLimiter = audio.createDynamicsCompressor();
+    limiter.threshold.value = -1;
+    limiter.knee.value = 0;
+    limiter.ratio.value = 20;
+    limiter.attack.value = 0.001;
+    limiter.release.value = 0.1;
+    limiter.connect(audio.destination);
+    setVolume(Number(volume.value));
+  }
+  setVolume(storedVolume());
+  volume.addEventListener('input', function () { setVolume(Number(volume.value)); });
+
   function run(audio) {
     var Module = window.Module;
     Module.audioContext = audio;
+    if (audio) openVolume(audio);
+    // The warning has been read before the start; the picture takes its room.
+    document.getElementById('warning').hidden = true;
+    fit();
     setState('running');
     setControls(true);
     canvas.focus();
-    Module.callMain(sceneKnown ? [scene] : []);
+    var args = sceneKnown ? [scene] : [];
+    if (gentle.getAttribute('aria-pressed') === 'true') args.push('--gentle');
+    Module.callMain(args);
   }
 
   function start() {
@@ -164,6 +211,17 @@
     mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
     mute.textContent = muted ? 'Unmute' : 'Mute';
   }
+
+  // The gentle mode: chosen before the start, it starts the show with it;
+  // while the show runs, the switch is the show's key E.
+  function setGentle(on) { gentle.setAttribute('aria-pressed', on ? 'true' : 'false'); }
+  setGentle(!!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches));
+  gentle.addEventListener('click', function () {
+    setGentle(gentle.getAttribute('aria-pressed') !== 'true');
+    if (state() !== 'running') return;
+    window.Module.sendKey(69);
+    if (!touch) canvas.focus();
+  });
 
   var missing = missingFeature();
   if (missing) {
@@ -211,10 +269,12 @@
   window.addEventListener('keydown', function (event) {
     if (state() === 'running' && (event.key === 'm' || event.key === 'M') && !event.ctrlKey && !event.altKey && !event.metaKey)
       toggleMuted();
+    if (state() === 'running' && (event.key === 'e' || event.key === 'E') && !event.ctrlKey && !event.altKey && !event.metaKey)
+      setGentle(gentle.getAttribute('aria-pressed') !== 'true');
     if (state() === 'running' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key === 'Tab' || /^F[0-9]+$/.test(event.key)) return;
-    var control = event.target && event.target.closest && event.target.closest('button, summary');
-    if (control && (event.key === 'Enter' || event.key === ' ')) return;
+    var control = event.target && event.target.closest && event.target.closest('button, summary, input');
+    if (control && (event.key === 'Enter' || event.key === ' ' || control.tagName === 'INPUT')) return;
     event.preventDefault();
   }, true);
 

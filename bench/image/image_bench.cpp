@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bench/support/placement.h"
+#include "image/gentle.h"
 #include "image/img.h"
 #include "image/imgfx.h"
 
@@ -134,4 +135,27 @@ void BM_IMGFX_smooth5(benchmark::State &state) {
     BENCH_reportPlacement(state, f.b->pixels, f.a->pixels);
 }
 BENCHMARK(BM_IMGFX_smooth5);
+
+// The gentle mode's present step: Arg(0) a calm frame (the jump test and the
+// copy of the frame shown), Arg(1) a dark and a light frame taking turns (the
+// test twice and the easing).
+void BM_GENTLE_ease(benchmark::State &state) {
+    Frames f;
+    GENTLE *gentle = GENTLE_new(kSide, kSide);
+    const bool jumping = state.range(0) != 0;
+    if (jumping) {
+        IMG_clear(f.a, 0x202020);
+        IMG_clear(f.b, 0xE0E0E0);
+    }
+    GENTLE_ease(gentle, f.a, 30);
+    bool flip = false;
+    for (auto _ : state) {
+        const IMG *drawn = jumping && (flip = !flip) ? f.b : f.a;
+        benchmark::DoNotOptimize(GENTLE_ease(gentle, drawn, 30));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    GENTLE_delete(&gentle);
+}
+BENCHMARK(BM_GENTLE_ease)->Arg(0)->Arg(1);
 }  // namespace

@@ -27,7 +27,7 @@ void resetKeysAndSwitches() {
     WINKBD_pendingKey = 0;
     if (keyboard) keyboard->keyBuffer[0] = 0;
     scrollerOn = rastersOn = trailsOn = 1;
-    showRate = blurOn = glowOn = musicOff = paused = skipRequested = 0;
+    showRate = blurOn = glowOn = musicOff = paused = skipRequested = gentleOn = 0;
     clearMode = 0;
     clearColor = 0;
 }
@@ -78,7 +78,7 @@ struct ToggleCase { uint32_t key; uint8_t *setting; };
 TEST_F(Keys, SwitchKeysToggleOnEveryRepeat) {
     const ToggleCase cases[] = {
         {'0', &musicOff}, {'1', &scrollerOn}, {'4', &rastersOn}, {'8', &showRate},
-        {'B', &blurOn},   {'F', &trailsOn},   {'G', &glowOn},
+        {'B', &blurOn},   {'F', &trailsOn},   {'G', &glowOn},     {'E', &gentleOn},
     };
     for (const ToggleCase &c : cases) {
         SCOPED_TRACE(static_cast<char>(c.key));

@@ -22,6 +22,8 @@ case "$check" in
 scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
 mute) args=(--mute) ;;
+volume) args=(--volume 6) ;;
+gentle) args=(--gentle --scene ball) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
 case "$check" in
@@ -59,6 +61,7 @@ if [ "$check" = cli ]; then
     [ "$status" -eq 0 ] || fail "status $status for --help, want 0"
     grep -q '^usage: plovdemo' "$out" && grep -q -- '--scale' "$out" && grep -q F11 "$out" ||
         fail "--help does not show the usage, the options and the keys"
+    grep -q 'Photosensitivity warning' "$out" && grep -q -- '--gentle' "$out" || fail "--help does not warn of the flashing"
     [ ! -s "$err" ] || fail "--help wrote to standard error"
     run --version
     status=$?
@@ -67,7 +70,8 @@ if [ "$check" = cli ]; then
     # A value after '=' or as the next word; whole option names only.
     for good in "--scale=2 --version" "--scale 1 --version" "--scale 8 --version" \
                 "--scale=auto --mute --fullscreen --version" "--scene ball --version" "--scene=logo --version" \
-                "--window-id 0x10 --version" "--root --sound --version"; do
+                "--window-id 0x10 --version" "--root --sound --version" \
+                "--gentle --version" "--volume 24 --version" "--volume=-6.5 --version"; do
         read -r -a words <<<"$good"
         run "${words[@]}"
         status=$?
@@ -76,7 +80,8 @@ if [ "$check" = cli ]; then
     done
     for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
                "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup" \
-               "--window-id" "--window-id=x" "--root=1" "--sound=yes"; do
+               "--window-id" "--window-id=x" "--root=1" "--sound=yes" \
+               "--gentle=1" "--volume" "--volume 25" "--volume loud" "--volume=-61"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
@@ -110,7 +115,7 @@ fi
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
 case "$check" in
-audio|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+audio|volume|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
 soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
@@ -226,8 +231,9 @@ pointer)
     xdotool key space
     waitOutput "key 32" 1
     ;;
-audio)
-    # A second and a bit of what the device played.
+audio|volume)
+    # A second and a bit of what the device played; --volume 6 plays it through
+    # the limiter, 6 dB louder.
     for _ in $(seq 300); do
         [ -f "$audio" ] && [ "$(stat -c %s "$audio")" -ge 100000 ] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -238,7 +244,9 @@ audio)
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     whole=""
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
-    python3 "$here/noise.py" "$audio" $whole || fail "the sound played is not the start-up noise"
+    louder=""
+    [ "$check" = volume ] && louder=--volume=6
+    python3 "$here/noise.py" "$audio" $whole $louder || fail "the sound played is not the start-up noise"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
@@ -288,6 +296,35 @@ maximise)
     echo "client area after the maximise: $w x $h at ($x, $y)"
     checkPicture $(((w - 256) / 2)) $(((h - 256) / 2)) 1 --black
     [ "$(clientGeometry)" = "${w}x${h}+${x}+${y}" ] || fail "the client area changed to $(clientGeometry) during the check"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+gentle)
+    # Paused again and again: every picture is one of the recorder's --gentle
+    # frames, until one is none of the show's own, an eased one (about a third
+    # of the ball scene's frames are).
+    [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
+    "$recorder" --frames 3000 --scene ball --frame-hashes "$tmp/plain" || fail "the recorder failed"
+    "$recorder" --frames 3000 --scene ball --gentle --frame-hashes "$tmp/hashes" || fail "the recorder failed"
+    python3 "$here/xclient.py" warp 0 0
+    sleep 0.5
+    eased=""
+    for _ in $(seq 60); do
+        xdotool key p
+        sleep 0.5
+        python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
+        python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$clientX" "$clientY" 1 >"$tmp/frame" ||
+            fail "the window's picture is none of the recorder's --gentle frames"
+        if ! python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/plain" "$clientX" "$clientY" 1 >/dev/null 2>&1; then
+            eased=$(cat "$tmp/frame")
+            break
+        fi
+        xdotool key p
+        sleep 0.2
+    done
+    [ -n "$eased" ] || fail "no eased picture in 60 pauses"
+    echo "eased: the recorder's --gentle $eased"
     xdotool key Escape
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"

@@ -114,4 +114,31 @@ TEST(WavData, FillLoopsOrEndsInSilence) {
     }
 }
 
+// A volume: the little-endian samples of each buffer go through the limiter,
+// twice as loud and LIMITER_delay samples later, in buffers of any size (an
+// odd byte count leaves its last byte alone); without one the fill is as is.
+TEST(WavData, FillThroughAVolumeScalesTheLittleEndianSamples) {
+    std::vector<uint8_t> samples;
+    for (int32_t i = 0; i < 300; ++i) put16(samples, static_cast<uint16_t>(static_cast<int16_t>(i * 7 - 1000)));
+    LIMITER limiter;
+    LIMITER_init(&limiter, 6.0205999, -1.0, 44100);  // twice
+    std::vector<uint8_t> played(2 * 600 + 1, 0xAB);
+    int32_t position = 0;
+    bool finished = false;
+    for (int32_t at = 0; at < 1200; at += 100)  // buffers of 50 samples, round the loop twice
+        WAVDATA_fillThrough(&limiter, samples.data(), 600, true, &position, &finished, played.data() + at, 100);
+    for (int32_t i = 0; i < 600; ++i) {
+        const int16_t got = static_cast<int16_t>(played[2 * i] | played[2 * i + 1] << 8);
+        const int32_t source = i - LIMITER_delay;
+        ASSERT_EQ(got, source < 0 ? 0 : 2 * ((source % 300) * 7 - 1000)) << i;
+    }
+    EXPECT_EQ(played[1200], 0xAB);
+    uint8_t plain[6] = {}, through[6] = {};
+    int32_t p1 = 0, p2 = 0;
+    bool f1 = false, f2 = false;
+    WAVDATA_fill(samples.data(), 600, true, &p1, &f1, plain, 6);
+    WAVDATA_fillThrough(nullptr, samples.data(), 600, true, &p2, &f2, through, 6);
+    EXPECT_EQ(std::memcmp(plain, through, 6), 0);
+}
+
 }  // namespace

@@ -163,6 +163,62 @@ test('?scene= begins with that scene, as the recorder\'s --scene does; an unknow
   await page.send('Page.close');
 });
 
+test('the Gentle switch is on for reduced motion and gives the recorder\'s --gentle frames; it is key E', { timeout: 120000 }, async () => {
+  const kGentleFrames = 300;  // start-up and the ball scene's first flashes, which the mode eases
+  const page = await browser.newPage();
+  await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+  await page.open(`${server.origin}/?scene=ball`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  const pressed = () => page.evaluate(`document.getElementById('gentle').getAttribute('aria-pressed')`);
+  assert.equal(await pressed(), 'true');
+  assert.match(await page.evaluate(`document.getElementById('warning').textContent`), /Photosensitivity warning/);
+  await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+  await clickToStart(page);
+  assert.equal(await page.evaluate(`document.getElementById('warning').hidden`), true, 'the warning gives its room to the picture');
+  await page.waitFor(`Module.hostWebTest.frames.length >= ${kGentleFrames}`, 60);
+  const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${kGentleFrames})`);
+  const want = recorderFrames(kGentleFrames, [], kPointer, ['--scene', 'ball', '--gentle']);
+  for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `gentle: frame ${i + 1}`);
+  assert.notDeepEqual(recorderFrames(kGentleFrames, [], kPointer, ['--scene', 'ball']), want, 'the mode eased the balls');
+  // While the show runs the switch is the show's key E, and E on the keyboard turns the switch.
+  await page.evaluate(`document.getElementById('gentle').click()`);
+  assert.equal(await pressed(), 'false');
+  await page.press('e', 'KeyE', 69);
+  assert.equal(await pressed(), 'true');
+  await page.send('Page.close');
+
+  // Without reduced motion the switch starts off.
+  const plain = await openShow();
+  assert.equal(await plain.evaluate(`document.getElementById('gentle').getAttribute('aria-pressed')`), 'false');
+  await plain.send('Page.close');
+});
+
+test('the volume control sets the gain node through a limiter above 0 dB, and is remembered', { timeout: 60000 }, async () => {
+  const page = await openShow();
+  const setVolume = (db) => page.evaluate(`(() => { const v = document.getElementById('volume');
+    v.value = '${db}'; v.dispatchEvent(new Event('input')); })()`);
+  await setVolume(12);
+  assert.equal(await page.evaluate(`document.getElementById('volumeValue').textContent`), '+12 dB');
+  await clickToStart(page);
+  const graph = await page.evaluate(`(() => { const l = Module.audioLimiter;
+    return [Module.audioOutput.gain.value, l.threshold.value, l.knee.value, l.ratio.value, l.attack.value]; })()`);
+  assert.ok(Math.abs(graph[0] - Math.pow(10, 12 / 20)) < 1e-3, `gain ${graph[0]}`);
+  assert.deepEqual(graph.slice(1, 4), [-1, 0, 20]);
+  assert.ok(graph[4] <= 0.003, `attack ${graph[4]}`);
+  // Back to the show's own level: a gain of exactly 1.
+  await setVolume(0);
+  assert.equal(await page.evaluate('Module.audioOutput.gain.value'), 1);
+  await setVolume(24);
+  await page.send('Page.close');
+
+  // The next visit starts at the last volume.
+  const again = await openShow();
+  assert.equal(await again.evaluate(`document.getElementById('volume').value`), '24');
+  assert.equal(await again.evaluate(`document.getElementById('volumeValue').textContent`), '+24 dB');
+  await again.evaluate(`localStorage.removeItem('plovdemo-volume')`);
+  await again.send('Page.close');
+});
+
 test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
   const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
   assert.deepEqual([preview.width, preview.height], [512, 512]);
