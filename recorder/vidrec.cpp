@@ -67,6 +67,7 @@ struct VIDREC {
     int64_t videoFrames = 0;
     int64_t audioSamples = 0;             // sent to the audio encoder, at its rate
     int32_t audioFrameSize = 0;
+    int32_t primingSkip = 0;              // added to the sound's timestamps: see primingSkipOf
     int32_t threads = 0;
     bool    headerWritten = false;
     bool    finished = false;
@@ -212,6 +213,19 @@ bool openVideo(VIDREC *video) {
     return true;
 }
 
+// The encoder's priming (Opus: 312 samples, 6.5 ms) comes before the first
+// real sample, and the file must say so for that sample to play at time 0,
+// with the first picture. MP4 states it in an edit list; Matroska keeps it as
+// a codec delay, which a reader subtracts from every sound block's time. From
+// libavformat 59.31 on (FFmpeg 6.0 and later) the muxer adds that delay to the
+// blocks itself; before (FFmpeg 5.1) it writes the timestamps as given, so
+// they must start after the priming. Neither the encoder nor the muxer
+// reports which, hence the library's version, read when it runs.
+int32_t primingSkipOf(const VIDKIND *kind, const AVCodecContext *codec) {
+    const bool muxerShifts = kind->editListPriming || avformat_version() >= AV_VERSION_INT(59, 31, 100);
+    return muxerShifts ? 0 : codec->initial_padding;
+}
+
 bool openAudio(VIDREC *video) {
     const VIDREC_OPTIONS &o = video->options;
     if (!o.kind->audio) return true;  // a preview: picture only
@@ -230,6 +244,7 @@ bool openAudio(VIDREC *video) {
     int code = avcodec_open2(c, encoder, nullptr);
     if (code < 0) { setError(video, "cannot open the audio encoder", code); return false; }
     video->audioFrameSize = c->frame_size > 0 ? c->frame_size : 4096;
+    video->primingSkip = primingSkipOf(o.kind, c);
     video->audioStream = avformat_new_stream(video->format, nullptr);
     if (!video->audioStream) { setError(video, "out of memory", 0); return false; }
     video->audioStream->time_base = c->time_base;
@@ -261,11 +276,7 @@ bool sendAudio(VIDREC *video, bool last) {
         int code = av_frame_get_buffer(f, 0);
         if (code < 0) { setError(video, "out of memory", code); return false; }
         av_audio_fifo_read(video->pending, reinterpret_cast<void **>(f->data), count);
-        // Matroska keeps the encoder's priming (Opus: 6.5 ms) as a codec
-        // delay subtracted from every sound timestamp on reading; starting the
-        // count after it makes the first real sample play at time 0, with the
-        // first picture. MP4 states the priming in an edit list instead.
-        f->pts = video->audioSamples + (video->options.kind->editListPriming ? 0 : c->initial_padding);
+        f->pts = video->audioSamples + video->primingSkip;
         video->audioSamples += count;
         if (!encode(video, c, video->audioStream, f)) return false;
     }

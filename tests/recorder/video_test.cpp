@@ -134,6 +134,50 @@ Decoded readVideo(const std::string &path, bool decode) {
     return out;
 }
 
+// The sound as a player plays it: the decoder drops the priming (and, where
+// the container says so, the end's padding) and stamps each decoded block;
+// the time of the first sample and the end of the last, s.
+struct Played { double start = 1e9, end = -1e9; };
+
+Played playedSound(const std::string &path) {
+    Played out;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodec *codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&format);
+        return out;
+    }
+    decoder->pkt_timebase = format->streams[stream]->time_base;
+    const double unit = av_q2d(format->streams[stream]->time_base);
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            if (frame->nb_samples == 0 || frame->best_effort_timestamp == AV_NOPTS_VALUE) continue;
+            const double at = static_cast<double>(frame->best_effort_timestamp) * unit;
+            out.start = std::min(out.start, at);
+            out.end = std::max(out.end, at + static_cast<double>(frame->nb_samples) / frame->sample_rate);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0) take();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return out;
+}
+
 // Frame `index` of a file's picture as 0x00RRGGBB words, top row first;
 // YUV is turned back into RGB with the BT.709 limited-range matrix.
 std::vector<uint32_t> decodeFrame(const std::string &path, int64_t index, int32_t *width, int32_t *height) {
@@ -260,6 +304,7 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         const std::string path = RECORD_tempName(c.name);
         ASSERT_EQ(RECORD_capture("--seconds " + std::to_string(kSeconds) + " " + c.options + " --video " + path), 0);
         const Decoded got = readVideo(path, false);
+        const Played played = playedSound(path);
         std::remove(path.c_str());
         ASSERT_TRUE(got.opened);
         EXPECT_EQ(got.videoCodec, c.video);
@@ -276,6 +321,10 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         EXPECT_NEAR(got.audioStart + got.priming, got.videoStart, 0.0015);
         EXPECT_NEAR(got.videoEnd, got.audioEnd, frame);
         EXPECT_NEAR(got.videoEnd - got.videoStart, kSeconds, 0.002);
+        // And as a decoder gives it: the first sample that plays is the
+        // first picture's, and the last ends with the last picture.
+        EXPECT_NEAR(played.start, got.videoStart, 0.0015);
+        EXPECT_NEAR(played.end, got.videoEnd, frame);
     }
 }
 
