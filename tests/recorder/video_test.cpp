@@ -15,6 +15,7 @@ extern "C" {
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Decoded {
     double  videoEnd = 0, audioEnd = 0;              // the end of the last packet, s
     double  priming = 0;                             // encoder delay the container records, s
     int64_t videoPackets = 0;
+    double  apart = 0;                               // the most the streams' latest packets differ in file order, s
     std::vector<uint64_t> frameHashes;               // decoded frames as 24-bit bottom-up bitmaps (lossless kind)
     std::vector<int16_t> samples;                    // decoded 16-bit samples (lossless kind)
 };
@@ -73,6 +75,7 @@ Decoded readVideo(const std::string &path, bool decode) {
     }
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
+    double latest[2] = {-1e9, -1e9};  // the last packet's time of the picture and the sound
     auto take = [&](int which) {
         while (avcodec_receive_frame(decoders[which], frame) >= 0) {
             if (which == 0) {
@@ -114,6 +117,8 @@ Decoded readVideo(const std::string &path, bool decode) {
             }
             first = std::min(first, start);
             last = std::max(last, end);
+            latest[isVideo ? 0 : 1] = start;
+            if (latest[0] > -1e9 && latest[1] > -1e9) out.apart = std::max(out.apart, std::fabs(latest[0] - latest[1]));
             out.videoPackets += isVideo;
             if (decode) {
                 avcodec_send_packet(decoders[isVideo ? 0 : 1], packet);
@@ -393,6 +398,82 @@ TEST(Video, StoppedRecordingsKeepAPlayableFile) {
             EXPECT_EQ(static_cast<int64_t>(got.samples.size()), frames * 44100 / 30);
         }
     }
+}
+
+// What `ffmpeg -i FILE -f null -` says at warning level and above, as a user
+// checks a file; false when it ended with a failure status.
+bool ffmpegDecodes(const std::string &path, std::string *said) {
+    const std::string command = "ffmpeg -nostdin -v warning -i '" + path + "' -f null - 2>&1";
+    said->clear();
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) *said += buffer;
+    return pclose(pipe) == 0;
+}
+
+// A paused show presents nothing while its sound plays on; the file holds
+// the pause's picture beside its sound, so that a player streaming it or
+// seeking into the pause finds both together (FFmpeg's command line gave up
+// on a file with the whole pause's sound first). The lossless file's decoded
+// frames and samples are those the recorder wrote before it interleaved the
+// pause (hashed from that recorder's file), so only the order changed.
+void checkPause(const char *name, int32_t pauseSeconds, uint64_t lossless) {
+    SCOPED_TRACE(testing::Message() << name << ", a pause of " << pauseSeconds << " s");
+    const int32_t seconds = pauseSeconds + 10;
+    const std::string path = RECORD_tempName(name);
+    ASSERT_EQ(RECORD_capture("--seconds " + std::to_string(seconds) + " --scale 1 --keys 100:P,@" +
+                             std::to_string(pauseSeconds + 5) + ":P --video " + path), 0);
+    const Decoded got = readVideo(path, lossless != 0);
+    std::string said;
+    const bool decodes = ffmpegDecodes(path, &said);
+    std::remove(path.c_str());
+    ASSERT_TRUE(got.opened);
+    EXPECT_EQ(got.videoPackets, seconds * 30);
+    EXPECT_LE(got.apart, 1.0);
+    EXPECT_TRUE(decodes);
+    EXPECT_EQ(said, "");
+    if (lossless != 0) {
+        uint64_t hash = FNV_add(FNV_start, got.frameHashes.data(), got.frameHashes.size() * sizeof got.frameHashes[0]);
+        hash = FNV_addSamples(hash, got.samples.data(), got.samples.size());
+        EXPECT_EQ(got.samples.size(), static_cast<size_t>(RECORD_samplesAt(seconds * 1000)));
+        EXPECT_EQ(hash, lossless) << std::hex << hash;
+    }
+}
+
+bool haveFfmpeg() {
+    if (std::system("command -v ffmpeg > /dev/null 2>&1") == 0) return true;
+    const char *ci = std::getenv("CI");
+    if (ci && std::strcmp(ci, "true") == 0) ADD_FAILURE() << "ffmpeg is not installed";
+    return false;
+}
+
+struct PauseCase { const char *name; int32_t pauseSeconds; uint64_t lossless; };  // lossless: 0 for a lossy kind
+
+TEST(Video, PausedRecordingsKeepPictureAndSoundTogether) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const PauseCase kCases[] = {
+        {"paused.mkv", 30, 0xcd864b57058684e3ull},
+        {"paused.webm", 30, 0},
+        {"paused.mp4", 30, 0},
+    };
+    for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
+}
+
+// Ten minutes, where all the pause's sound came before its first picture.
+TEST(Video, LongPausesKeepPictureAndSoundTogether) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const PauseCase kCases[] = {
+        {"long.mkv", 600, 0x6e8aed5cb1a147dfull},
+        {"long.mp4", 600, 0},
+    };
+    for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
+}
+
+// VP9 takes about 40 s for the ten minutes: a test of the soak build.
+TEST(Video, DISABLED_LongPausedWebmKeepsPictureAndSoundTogether) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    checkPause("long.webm", 600, 0);
 }
 
 // The kind of video comes from the name's last extension, in either case;
