@@ -37,11 +37,17 @@ constexpr int32_t kMaxThreads = 4;
 
 // FFmpeg 5.1's FFV1 encoder keeps a packet buffer of 148 bytes per output
 // pixel, zero-filled and so resident from the first frame on: 9.7 MB at
-// 256x256, 155 MB at 1024x1024, 621 MB at 2048x2048. Each lane holds one;
-// past this budget the frames go to fewer lanes, whose encoders split each
-// frame's slices over threads instead. The bytes written are the same.
+// 256x256, 39 MB at 512x512, 621 MB at 2048x2048. Each lane holds one; past
+// this budget the frames go to fewer lanes, whose encoders split each
+// frame's slices over threads instead. The bytes written are the same, and
+// one lane of four slice threads keeps up nearly as well (120 s of the show
+// at 256x256: 1.0 s on four lanes, 1.1 s on two, 1.45 s on one; 30 s at
+// 512x512: 0.85 s on four, 0.96 s on one), so only the smallest picture
+// takes two:
+// the recorder then needs less memory at each scale than at the next
+// larger, and about what FFmpeg's own command line needs.
 constexpr int64_t kFfv1BytesPerPixel = 148;
-constexpr int64_t kLaneBudget = 160 << 20;
+constexpr int64_t kLaneBudget = 24 << 20;
 
 }  // namespace
 
@@ -152,7 +158,11 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder, int32_t slic
         c->gop_size = 10 * o.fps;
         c->thread_count = video->threads;
     }
-    if (!VIDKIND_apply(c, o.kind->videoOptions, video->error, sizeof video->error)) avcodec_free_context(&c);
+    const bool large = o.kind->largePixels > 0 && static_cast<int64_t>(c->width) * c->height > o.kind->largePixels;
+    if (large) c->thread_count = std::min(c->thread_count, o.kind->largeThreads);
+    if (!VIDKIND_apply(c, o.kind->videoOptions, video->error, sizeof video->error) ||
+        (large && !VIDKIND_apply(c, o.kind->largeVideoOptions, video->error, sizeof video->error)))
+        avcodec_free_context(&c);
     return c;
 }
 
