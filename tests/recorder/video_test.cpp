@@ -139,6 +139,24 @@ Decoded readVideo(const std::string &path, bool decode) {
     return out;
 }
 
+// Opens `path` and a decoder of its best stream of `type`; null, with
+// nothing left open, when either cannot be opened.
+AVCodecContext *openStream(const std::string &path, AVMediaType type, AVFormatContext **format, int *stream) {
+    *format = nullptr;
+    if (avformat_open_input(format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    avformat_find_stream_info(*format, nullptr);
+    *stream = av_find_best_stream(*format, type, -1, -1, nullptr, 0);
+    const AVCodec *codec = *stream >= 0 ? avcodec_find_decoder((*format)->streams[*stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, (*format)->streams[*stream]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(format);
+        return nullptr;
+    }
+    return decoder;
+}
+
 // The sound as a player plays it: the decoder drops the priming (and, where
 // the container says so, the end's padding) and stamps each decoded block;
 // the time of the first sample and the end of the last, s.
@@ -147,17 +165,9 @@ struct Played { double start = 1e9, end = -1e9; };
 Played playedSound(const std::string &path) {
     Played out;
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodec *codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
-    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0) {
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
-        return out;
-    }
+    int stream = -1;
+    AVCodecContext *decoder = openStream(path, AVMEDIA_TYPE_AUDIO, &format, &stream);
+    if (!decoder) return out;
     decoder->pkt_timebase = format->streams[stream]->time_base;
     const double unit = av_q2d(format->streams[stream]->time_base);
     AVPacket *packet = av_packet_alloc();
@@ -188,17 +198,9 @@ Played playedSound(const std::string &path) {
 std::vector<uint32_t> decodeFrame(const std::string &path, int64_t index, int32_t *width, int32_t *height) {
     std::vector<uint32_t> out;
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec *codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
-    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0) {
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
-        return out;
-    }
+    int stream = -1;
+    AVCodecContext *decoder = openStream(path, AVMEDIA_TYPE_VIDEO, &format, &stream);
+    if (!decoder) return out;
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     int64_t seen = 0;
