@@ -462,20 +462,18 @@ TEST(Video, PausedRecordingsKeepPictureAndSoundTogether) {
     for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
 }
 
-// Ten minutes, where all the pause's sound came before its first picture.
-TEST(Video, LongPausesKeepPictureAndSoundTogether) {
+// Ten minutes, where all the pause's sound came before its first picture
+// and FFmpeg's command line gave up. With the recorder's and FFmpeg's
+// decodes that takes 20 to 40 s a kind (VP9 40 s to record): a test of the
+// soak build.
+TEST(Video, DISABLED_LongPausesKeepPictureAndSoundTogether) {
     if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     const PauseCase kCases[] = {
         {"long.mkv", 600, 0x6e8aed5cb1a147dfull},
+        {"long.webm", 600, 0},
         {"long.mp4", 600, 0},
     };
     for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
-}
-
-// VP9 takes about 40 s for the ten minutes: a test of the soak build.
-TEST(Video, DISABLED_LongPausedWebmKeepsPictureAndSoundTogether) {
-    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    checkPause("long.webm", 600, 0);
 }
 
 // The kind of video comes from the name's last extension, in either case;
