@@ -222,6 +222,11 @@ void onIdle(uint32_t) {
     const bool byTime = c.asked.ask.secondsGiven;
     if (byTime && now >= c.asked.ask.millisLimit) std::exit(0);
     stopIfSignalled();
+    // The sound plays on through a pause: the outputs take it, and the video
+    // its still picture, as the time passes.
+    std::string why;
+    if (c.sound && !SOUNDREC_advance(c.sound, now)) failRun("cannot record the sound");
+    if (!RECOUT_idle(&c.outputs, now, &why)) failRun(why);
     // A key given at the last idle peek is acted on only after one more peek.
     const bool justGave = c.keyGivenIdle;
     c.keyGivenIdle = false;

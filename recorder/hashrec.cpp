@@ -106,4 +106,4 @@ void fail(void **out) {
 }  // namespace
 
 const RECOUT HASHREC_output = {"--frame-hashes", &RECOUT_ASK::hashPath, false, nullptr,
-                               open, frame, samples, finish, nullptr, error, fail};
+                               open, frame, nullptr, samples, finish, nullptr, error, fail};

@@ -223,4 +223,4 @@ void fail(void **out) {
 }  // namespace
 
 const RECOUT PNGREC_output = {"--png-dir", &RECOUT_ASK::pngDir, true, nullptr,
-                              open, frame, nullptr, finish, nullptr, error, fail};
+                              open, frame, nullptr, nullptr, finish, nullptr, error, fail};

@@ -90,6 +90,17 @@ bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t 
     return true;
 }
 
+bool RECOUT_idle(RECOUT_SET *set, int64_t millis, std::string *why) {
+    for (int32_t i = 0; i < set->count; ++i) {
+        const RECOUT *kind = set->kinds[i];
+        if (kind->idle && set->outputs[i] && !kind->idle(set->outputs[i], millis)) {
+            *why = kind->error(set->outputs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // Hands one stretch of samples to every output that takes them.

@@ -51,6 +51,10 @@ struct RECOUT {
     // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
     // time `millis`; null when the output takes no frames.
     bool  (*frame)(void *out, int32_t frame, int64_t millis, const uint8_t *bits);
+    // Virtual time reached `millis` with nothing presented (a paused show,
+    // whose sound runs on): writes what that time settles, as a window goes
+    // on showing its last picture. Null when the output waits for presents.
+    bool  (*idle)(void *out, int64_t millis);
     // The next block of the sound timeline; null when it takes no sound.
     bool  (*samples)(void *out, const int16_t *samples, int32_t count);
     // The run ended at `millis`: writes the rest, puts the file under its
@@ -98,6 +102,7 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);
 // Hands a frame or samples to each; false with the first failure's line.
 bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why);
 bool RECOUT_samples(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why);
+bool RECOUT_idle(RECOUT_SET *set, int64_t millis, std::string *why);
 // Finishes each, in order; false with the first failure's line.
 bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why);
 // The sample up to which the sound must run before a cut at `millis`

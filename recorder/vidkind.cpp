@@ -28,6 +28,16 @@ constexpr VIDKIND_OPTION kMp4Video[] = {
     {"x264-params", "lookahead-threads=3:rc-lookahead=4:bframes=2"},
     {nullptr, nullptr},
 };
+// Above 1024x1024 x264's pictures in flight (a frame thread's, the
+// look-ahead's, the B-frames', the threaded look-ahead's buffer) hold most of
+// the memory: 2048x2048 needed 435 MiB. Without B-frames and with the
+// look-ahead in the frame threads, on three of them, it needs 274 MiB (30 s
+// of the show: 7.66 MB where B-frames gave 7.64, at the same speed).
+constexpr VIDKIND_OPTION kMp4LargeVideo[] = {
+    {"x264-params", "lookahead-threads=3:rc-lookahead=4:bframes=0:sync-lookahead=0"},
+    {nullptr, nullptr},
+};
+
 // The default "twoloop" search of the AAC encoder costs about half the main
 // thread's time; at 192 kbit/s the fast coder sounds the same.
 constexpr VIDKIND_OPTION kMp4Audio[] = {{"b", "192000"}, {"aac_coder", "fast"}, {nullptr, nullptr}};
@@ -66,11 +76,15 @@ constexpr VIDKIND_OPTION kWebpVideo[] = {{"lossless", "1"}, {nullptr, nullptr}};
 }  // namespace
 
 const VIDKIND VIDKIND_kinds[] = {
-    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_FLTP, 0, true, false, kMp4Video, kMp4Audio, kMp4Mux},
-    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_S16, 48000, false, true, kWebmVideo, kWebmAudio, kNone},
-    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, 240, AV_SAMPLE_FMT_S16, 0, false, true, kMkvVideo, kNone, kNone},
-    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 50, 0, 0, false, true, kNone, kNone, kLoopForever},
-    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 240, 0, 0, false, false, kWebpVideo, kNone, kLoopForever},
+    {"mp4", "mp4", "libx264", "aac", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_FLTP, 0, true, false, kMp4Video, kMp4Audio, kMp4Mux,
+     1024 * 1024, kMp4LargeVideo, 3},
+    {"webm", "webm", "libvpx-vp9", "libopus", 4, VIDKIND_YUV, 240, AV_SAMPLE_FMT_S16, 48000, false, true, kWebmVideo, kWebmAudio, kNone,
+     0, kNone, 0},
+    {"mkv", "matroska", "ffv1", "flac", 1, VIDKIND_LANES, 240, AV_SAMPLE_FMT_S16, 0, false, true, kMkvVideo, kNone, kNone,
+     0, kNone, 0},
+    {"gif", "gif", "gif", nullptr, 1, VIDKIND_PALETTE, 50, 0, 0, false, true, kNone, kNone, kLoopForever, 0, kNone, 0},
+    {"webp", "webp", "libwebp_anim", nullptr, 2, VIDKIND_BGRA, 240, 0, 0, false, false, kWebpVideo, kNone, kLoopForever,
+     0, kNone, 0},
 };
 const int32_t VIDKIND_count = sizeof VIDKIND_kinds / sizeof VIDKIND_kinds[0];
 

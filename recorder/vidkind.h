@@ -34,6 +34,11 @@ struct VIDKIND {
     const VIDKIND_OPTION *videoOptions;  // ends with a null key
     const VIDKIND_OPTION *audioOptions;
     const VIDKIND_OPTION *muxOptions;    // for the container's header
+    // Pictures of more than largePixels output pixels (0: none) take
+    // largeVideoOptions after videoOptions, on at most largeThreads threads.
+    int64_t     largePixels;
+    const VIDKIND_OPTION *largeVideoOptions;
+    int32_t     largeThreads;
 };
 
 // Every kind, in the order the help text names them.

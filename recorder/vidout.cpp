@@ -99,10 +99,20 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     return v;
 }
 
+// Frames k with k/fps before now show the last present, which no later
+// present can change. A paused show presents nothing while its sound plays
+// on: writing these frames as its time passes keeps picture and sound side
+// by side in the file, instead of the pause's sound first and its picture at
+// the next present.
+bool idle(void *out, int64_t millis) {
+    VIDOUT *v = static_cast<VIDOUT *>(out);
+    return framesUpTo(v, (millis * v->fps + 999) / 1000);
+}
+
 // Frames k with k/fps before now showed what was there before this present.
 bool frame(void *out, int32_t, int64_t millis, const uint8_t *bits) {
     VIDOUT *v = static_cast<VIDOUT *>(out);
-    if (!framesUpTo(v, (millis * v->fps + 999) / 1000)) return false;
+    if (!idle(out, millis)) return false;
     std::memcpy(v->shown.data(), bits, v->shown.size());
     return true;
 }
@@ -170,4 +180,4 @@ std::string error(const void *out) {
 }  // namespace
 
 const RECOUT VIDOUT_output = {"--video", &RECOUT_ASK::videoPath, false, inPlace,
-                              open, frame, samples, finish, cutSample, error, fail};
+                              open, frame, idle, samples, finish, cutSample, error, fail};

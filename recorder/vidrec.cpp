@@ -37,11 +37,17 @@ constexpr int32_t kMaxThreads = 4;
 
 // FFmpeg 5.1's FFV1 encoder keeps a packet buffer of 148 bytes per output
 // pixel, zero-filled and so resident from the first frame on: 9.7 MB at
-// 256x256, 155 MB at 1024x1024, 621 MB at 2048x2048. Each lane holds one;
-// past this budget the frames go to fewer lanes, whose encoders split each
-// frame's slices over threads instead. The bytes written are the same.
+// 256x256, 39 MB at 512x512, 621 MB at 2048x2048. Each lane holds one; past
+// this budget the frames go to fewer lanes, whose encoders split each
+// frame's slices over threads instead. The bytes written are the same, and
+// one lane of four slice threads keeps up nearly as well (120 s of the show
+// at 256x256: 1.0 s on four lanes, 1.1 s on two, 1.45 s on one; 30 s at
+// 512x512: 0.85 s on four, 0.96 s on one), so only the smallest picture
+// takes two:
+// the recorder then needs less memory at each scale than at the next
+// larger, and about what FFmpeg's own command line needs.
 constexpr int64_t kFfv1BytesPerPixel = 148;
-constexpr int64_t kLaneBudget = 160 << 20;
+constexpr int64_t kLaneBudget = 24 << 20;
 
 }  // namespace
 
@@ -67,6 +73,7 @@ struct VIDREC {
     int64_t videoFrames = 0;
     int64_t audioSamples = 0;             // sent to the audio encoder, at its rate
     int32_t audioFrameSize = 0;
+    int32_t primingSkip = 0;              // added to the sound's timestamps: see primingSkipOf
     int32_t threads = 0;
     bool    headerWritten = false;
     bool    finished = false;
@@ -151,7 +158,11 @@ AVCodecContext *videoContext(VIDREC *video, const AVCodec *encoder, int32_t slic
         c->gop_size = 10 * o.fps;
         c->thread_count = video->threads;
     }
-    if (!VIDKIND_apply(c, o.kind->videoOptions, video->error, sizeof video->error)) avcodec_free_context(&c);
+    const bool large = o.kind->largePixels > 0 && static_cast<int64_t>(c->width) * c->height > o.kind->largePixels;
+    if (large) c->thread_count = std::min(c->thread_count, o.kind->largeThreads);
+    if (!VIDKIND_apply(c, o.kind->videoOptions, video->error, sizeof video->error) ||
+        (large && !VIDKIND_apply(c, o.kind->largeVideoOptions, video->error, sizeof video->error)))
+        avcodec_free_context(&c);
     return c;
 }
 
@@ -212,6 +223,19 @@ bool openVideo(VIDREC *video) {
     return true;
 }
 
+// The encoder's priming (Opus: 312 samples, 6.5 ms) comes before the first
+// real sample, and the file must say so for that sample to play at time 0,
+// with the first picture. MP4 states it in an edit list; Matroska keeps it as
+// a codec delay, which a reader subtracts from every sound block's time. From
+// libavformat 59.31 on (FFmpeg 6.0 and later) the muxer adds that delay to the
+// blocks itself; before (FFmpeg 5.1) it writes the timestamps as given, so
+// they must start after the priming. Neither the encoder nor the muxer
+// reports which, hence the library's version, read when it runs.
+int32_t primingSkipOf(const VIDKIND *kind, const AVCodecContext *codec) {
+    const bool muxerShifts = kind->editListPriming || avformat_version() >= AV_VERSION_INT(59, 31, 100);
+    return muxerShifts ? 0 : codec->initial_padding;
+}
+
 bool openAudio(VIDREC *video) {
     const VIDREC_OPTIONS &o = video->options;
     if (!o.kind->audio) return true;  // a preview: picture only
@@ -230,6 +254,7 @@ bool openAudio(VIDREC *video) {
     int code = avcodec_open2(c, encoder, nullptr);
     if (code < 0) { setError(video, "cannot open the audio encoder", code); return false; }
     video->audioFrameSize = c->frame_size > 0 ? c->frame_size : 4096;
+    video->primingSkip = primingSkipOf(o.kind, c);
     video->audioStream = avformat_new_stream(video->format, nullptr);
     if (!video->audioStream) { setError(video, "out of memory", 0); return false; }
     video->audioStream->time_base = c->time_base;
@@ -261,11 +286,7 @@ bool sendAudio(VIDREC *video, bool last) {
         int code = av_frame_get_buffer(f, 0);
         if (code < 0) { setError(video, "out of memory", code); return false; }
         av_audio_fifo_read(video->pending, reinterpret_cast<void **>(f->data), count);
-        // Matroska keeps the encoder's priming (Opus: 6.5 ms) as a codec
-        // delay subtracted from every sound timestamp on reading; starting the
-        // count after it makes the first real sample play at time 0, with the
-        // first picture. MP4 states the priming in an edit list instead.
-        f->pts = video->audioSamples + (video->options.kind->editListPriming ? 0 : c->initial_padding);
+        f->pts = video->audioSamples + video->primingSkip;
         video->audioSamples += count;
         if (!encode(video, c, video->audioStream, f)) return false;
     }

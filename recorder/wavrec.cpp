@@ -131,4 +131,4 @@ void fail(void **out) {
 }  // namespace
 
 const RECOUT WAVREC_output = {"--wav", &RECOUT_ASK::wavPath, false, nullptr,
-                              open, nullptr, samples, finish, nullptr, error, fail};
+                              open, nullptr, nullptr, samples, finish, nullptr, error, fail};

@@ -19,8 +19,9 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools; weston (on its
 # X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
 # and libdecor's plugin for the title bar runs the show on native Wayland;
-# the XScreenSaver daemon runs the show as its hack.
-group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
+# the XScreenSaver daemon runs the show as its hack. FFmpeg's command line
+# plays the recorder's videos as a user checks them.
+group[test]="${group[show]} ${group[capture]} ffmpeg clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base wmctrl
   weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo xscreensaver"

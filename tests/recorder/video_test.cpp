@@ -15,6 +15,7 @@ extern "C" {
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Decoded {
     double  videoEnd = 0, audioEnd = 0;              // the end of the last packet, s
     double  priming = 0;                             // encoder delay the container records, s
     int64_t videoPackets = 0;
+    double  apart = 0;                               // the most the streams' latest packets differ in file order, s
     std::vector<uint64_t> frameHashes;               // decoded frames as 24-bit bottom-up bitmaps (lossless kind)
     std::vector<int16_t> samples;                    // decoded 16-bit samples (lossless kind)
 };
@@ -73,6 +75,7 @@ Decoded readVideo(const std::string &path, bool decode) {
     }
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
+    double latest[2] = {-1e9, -1e9};  // the last packet's time of the picture and the sound
     auto take = [&](int which) {
         while (avcodec_receive_frame(decoders[which], frame) >= 0) {
             if (which == 0) {
@@ -114,6 +117,8 @@ Decoded readVideo(const std::string &path, bool decode) {
             }
             first = std::min(first, start);
             last = std::max(last, end);
+            latest[isVideo ? 0 : 1] = start;
+            if (latest[0] > -1e9 && latest[1] > -1e9) out.apart = std::max(out.apart, std::fabs(latest[0] - latest[1]));
             out.videoPackets += isVideo;
             if (decode) {
                 avcodec_send_packet(decoders[isVideo ? 0 : 1], packet);
@@ -134,22 +139,68 @@ Decoded readVideo(const std::string &path, bool decode) {
     return out;
 }
 
+// Opens `path` and a decoder of its best stream of `type`; null, with
+// nothing left open, when either cannot be opened.
+AVCodecContext *openStream(const std::string &path, AVMediaType type, AVFormatContext **format, int *stream) {
+    *format = nullptr;
+    if (avformat_open_input(format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    avformat_find_stream_info(*format, nullptr);
+    *stream = av_find_best_stream(*format, type, -1, -1, nullptr, 0);
+    const AVCodec *codec = *stream >= 0 ? avcodec_find_decoder((*format)->streams[*stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, (*format)->streams[*stream]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(format);
+        return nullptr;
+    }
+    return decoder;
+}
+
+// The sound as a player plays it: the decoder drops the priming (and, where
+// the container says so, the end's padding) and stamps each decoded block;
+// the time of the first sample and the end of the last, s.
+struct Played { double start = 1e9, end = -1e9; };
+
+Played playedSound(const std::string &path) {
+    Played out;
+    AVFormatContext *format = nullptr;
+    int stream = -1;
+    AVCodecContext *decoder = openStream(path, AVMEDIA_TYPE_AUDIO, &format, &stream);
+    if (!decoder) return out;
+    decoder->pkt_timebase = format->streams[stream]->time_base;
+    const double unit = av_q2d(format->streams[stream]->time_base);
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            if (frame->nb_samples == 0 || frame->best_effort_timestamp == AV_NOPTS_VALUE) continue;
+            const double at = static_cast<double>(frame->best_effort_timestamp) * unit;
+            out.start = std::min(out.start, at);
+            out.end = std::max(out.end, at + static_cast<double>(frame->nb_samples) / frame->sample_rate);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0) take();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return out;
+}
+
 // Frame `index` of a file's picture as 0x00RRGGBB words, top row first;
 // YUV is turned back into RGB with the BT.709 limited-range matrix.
 std::vector<uint32_t> decodeFrame(const std::string &path, int64_t index, int32_t *width, int32_t *height) {
     std::vector<uint32_t> out;
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec *codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
-    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!decoder || avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0) {
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
-        return out;
-    }
+    int stream = -1;
+    AVCodecContext *decoder = openStream(path, AVMEDIA_TYPE_VIDEO, &format, &stream);
+    if (!decoder) return out;
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     int64_t seen = 0;
@@ -260,6 +311,7 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         const std::string path = RECORD_tempName(c.name);
         ASSERT_EQ(RECORD_capture("--seconds " + std::to_string(kSeconds) + " " + c.options + " --video " + path), 0);
         const Decoded got = readVideo(path, false);
+        const Played played = playedSound(path);
         std::remove(path.c_str());
         ASSERT_TRUE(got.opened);
         EXPECT_EQ(got.videoCodec, c.video);
@@ -276,6 +328,10 @@ TEST(Video, FilesOpenWithTheAskedSizeRateAndCodecs) {
         EXPECT_NEAR(got.audioStart + got.priming, got.videoStart, 0.0015);
         EXPECT_NEAR(got.videoEnd, got.audioEnd, frame);
         EXPECT_NEAR(got.videoEnd - got.videoStart, kSeconds, 0.002);
+        // And as a decoder gives it: the first sample that plays is the
+        // first picture's, and the last ends with the last picture.
+        EXPECT_NEAR(played.start, got.videoStart, 0.0015);
+        EXPECT_NEAR(played.end, got.videoEnd, frame);
     }
 }
 
@@ -344,6 +400,80 @@ TEST(Video, StoppedRecordingsKeepAPlayableFile) {
             EXPECT_EQ(static_cast<int64_t>(got.samples.size()), frames * 44100 / 30);
         }
     }
+}
+
+// What `ffmpeg -i FILE -f null -` says at warning level and above, as a user
+// checks a file; false when it ended with a failure status.
+bool ffmpegDecodes(const std::string &path, std::string *said) {
+    const std::string command = "ffmpeg -nostdin -v warning -i '" + path + "' -f null - 2>&1";
+    said->clear();
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) *said += buffer;
+    return pclose(pipe) == 0;
+}
+
+// A paused show presents nothing while its sound plays on; the file holds
+// the pause's picture beside its sound, so that a player streaming it or
+// seeking into the pause finds both together (FFmpeg's command line gave up
+// on a file with the whole pause's sound first). The lossless file's decoded
+// frames and samples are those the recorder wrote before it interleaved the
+// pause (hashed from that recorder's file), so only the order changed.
+void checkPause(const char *name, int32_t pauseSeconds, uint64_t lossless) {
+    SCOPED_TRACE(testing::Message() << name << ", a pause of " << pauseSeconds << " s");
+    const int32_t seconds = pauseSeconds + 10;
+    const std::string path = RECORD_tempName(name);
+    ASSERT_EQ(RECORD_capture("--seconds " + std::to_string(seconds) + " --scale 1 --keys 100:P,@" +
+                             std::to_string(pauseSeconds + 5) + ":P --video " + path), 0);
+    const Decoded got = readVideo(path, lossless != 0);
+    std::string said;
+    const bool decodes = ffmpegDecodes(path, &said);
+    std::remove(path.c_str());
+    ASSERT_TRUE(got.opened);
+    EXPECT_EQ(got.videoPackets, seconds * 30);
+    EXPECT_LE(got.apart, 1.0);
+    EXPECT_TRUE(decodes);
+    EXPECT_EQ(said, "");
+    if (lossless != 0) {
+        uint64_t hash = FNV_add(FNV_start, got.frameHashes.data(), got.frameHashes.size() * sizeof got.frameHashes[0]);
+        hash = FNV_addSamples(hash, got.samples.data(), got.samples.size());
+        EXPECT_EQ(got.samples.size(), static_cast<size_t>(RECORD_samplesAt(seconds * 1000)));
+        EXPECT_EQ(hash, lossless) << std::hex << hash;
+    }
+}
+
+bool haveFfmpeg() {
+    if (std::system("command -v ffmpeg > /dev/null 2>&1") == 0) return true;
+    const char *ci = std::getenv("CI");
+    if (ci && std::strcmp(ci, "true") == 0) ADD_FAILURE() << "ffmpeg is not installed";
+    return false;
+}
+
+struct PauseCase { const char *name; int32_t pauseSeconds; uint64_t lossless; };  // lossless: 0 for a lossy kind
+
+TEST(Video, PausedRecordingsKeepPictureAndSoundTogether) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const PauseCase kCases[] = {
+        {"paused.mkv", 30, 0xcd864b57058684e3ull},
+        {"paused.webm", 30, 0},
+        {"paused.mp4", 30, 0},
+    };
+    for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
+}
+
+// Ten minutes, where all the pause's sound came before its first picture
+// and FFmpeg's command line gave up. With the recorder's and FFmpeg's
+// decodes that takes 20 to 40 s a kind (VP9 40 s to record): a test of the
+// soak build.
+TEST(Video, DISABLED_LongPausesKeepPictureAndSoundTogether) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const PauseCase kCases[] = {
+        {"long.mkv", 600, 0x6e8aed5cb1a147dfull},
+        {"long.webm", 600, 0},
+        {"long.mp4", 600, 0},
+    };
+    for (const PauseCase &c : kCases) checkPause(c.name, c.pauseSeconds, c.lossless);
 }
 
 // The kind of video comes from the name's last extension, in either case;

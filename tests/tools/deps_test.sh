@@ -18,6 +18,7 @@ test libgtest-dev
 test libbenchmark-dev
 test xvfb
 test groff-base
+test ffmpeg
 web emscripten
 web chromium
 web node-acorn
