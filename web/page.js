@@ -24,7 +24,10 @@
 
   function state() { return document.body.dataset.state; }
   function setState(value) { document.body.dataset.state = value; }
-  function say(line) { status.textContent = line; }
+  function say(line) {
+    status.textContent = line;
+    if (frame) fit();  // a longer line takes room from the picture
+  }
 
   function setControls(enabled) {
     for (var i = 0; i < keyButtons.length; ++i) keyButtons[i].disabled = !enabled;
@@ -76,17 +79,29 @@
   }
 
   // Integer scale in device pixels, so every show pixel is a sharp square of
-  // the same size, in the room the layout gives the stage. The canvas keeps
-  // its own size in the layout and is scaled by a transform, moved so that
-  // its corner lies on a device pixel: a CSS size such as 1024/3 px is
-  // rounded by the layout and then painted with some columns a pixel wider.
+  // the same size, the largest that leaves the controls in view: beside the
+  // picture (held sideways) they keep their least width, under it (upright)
+  // their height. The canvas keeps its own size in the layout and is scaled
+  // by a transform, moved so that its corner lies on a device pixel: a CSS
+  // size such as 1024/3 px is rounded by the layout and then painted with
+  // some columns a pixel wider.
   var frame = document.getElementById('frame');
+  var main = document.querySelector('main');
+  var side = document.getElementById('side');
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === stage;
-    var roomWidth = full ? window.innerWidth : stage.clientWidth;
-    var stageTop = stage.getBoundingClientRect().top + window.scrollY;
-    var roomHeight = full ? window.innerHeight : window.innerHeight - stageTop - 8;
+    var roomWidth = window.innerWidth, roomHeight = window.innerHeight;
+    if (!full) {
+      var css = getComputedStyle(main);
+      var px = function (value) { return parseFloat(value) || 0; };
+      var beside = side.getBoundingClientRect().left > stage.getBoundingClientRect().left + 1;
+      var stageTop = stage.getBoundingClientRect().top + window.scrollY;
+      roomWidth = main.clientWidth - px(css.paddingLeft) - px(css.paddingRight);
+      roomHeight = window.innerHeight - stageTop - px(css.paddingBottom);
+      if (beside) roomWidth -= px(css.columnGap) + px(getComputedStyle(side).minWidth);
+      else roomHeight -= px(css.rowGap) + side.getBoundingClientRect().height;
+    }
     var scale = Math.max(1, Math.floor(Math.min(roomWidth * ratio / canvas.width, roomHeight * ratio / canvas.height)));
     var zoom = scale / ratio;
     frame.style.width = (canvas.width * zoom) + 'px';
@@ -171,7 +186,10 @@
     return;
   }
 
-  if (scene && !sceneKnown) say('There is no scene "' + scene + '": the show starts as usual.');
+  if (scene && !sceneKnown) {
+    var named = scene.length > 40 ? scene.slice(0, 40) + '\u2026' : scene;  // an address can be any length
+    say('There is no scene "' + named + '": the show starts as usual.');
+  }
 
   window.Module = {
     canvas: canvas,
@@ -227,6 +245,15 @@
   }
   document.addEventListener('fullscreenchange', fit);
   window.addEventListener('resize', fit);
+  // A scroll bar that comes or goes moves the picture without a resize.
+  if (window.ResizeObserver) {
+    var laidWidth = 0;
+    new ResizeObserver(function () {
+      if (main.clientWidth === laidWidth) return;
+      laidWidth = main.clientWidth;
+      fit();
+    }).observe(main);
+  }
   document.getElementById('switches').addEventListener('toggle', fit);
   document.getElementById('keys').addEventListener('toggle', fit);
   fit();

@@ -3,8 +3,9 @@
 // page's controls steer it as the keys do (the recorder gives the same frames
 // and sound for the keys the show read: next part and mute), the drawn
 // pointer follows a touch and no browser arrow lies over it, pause, the end
-// and the restart, and screenshots in portrait and landscape in which every
-// show pixel is an exact square.
+// and the restart; and on phones held either way and on laptops, the picture
+// and the controls in view, in screenshots in which every show pixel is an
+// exact square.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, serve } from './browser.mjs';
@@ -14,8 +15,6 @@ import {
 
 const kPortrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
                     screenOrientation: { type: 'portraitPrimary', angle: 0 } };
-const kLandscape = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
-                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
 const kPointer = [100, 60];  // a canvas pixel
 const kFrames = 300;
 
@@ -155,18 +154,50 @@ async function checkBlocks(page, what) {
   return scale;
 }
 
-test('on a phone the picture is exact whole device pixels in portrait and landscape', { timeout: 120000 }, async () => {
+// Phones held either way and two laptops: the scale (device pixels per show
+// pixel) is the largest at which the picture and the five controls beside or
+// under it are all in view.
+const kScreens = [
+  { width: 667, height: 375, ratio: 2, scale: 2 },      // held sideways: the picture beside the controls
+  { width: 740, height: 360, ratio: 3, scale: 3 },
+  { width: 640, height: 360, ratio: 3, scale: 3 },
+  { width: 568, height: 320, ratio: 2, scale: 2 },      // the shortest: 256 of 320 CSS pixels
+  { width: 844, height: 390, ratio: 3, scale: 4 },
+  { width: 360, height: 640, ratio: 3, scale: 3 },      // upright: the controls under the picture
+  { width: 390, height: 844, ratio: 3, scale: 4 },
+  { width: 412, height: 915, ratio: 2.625, scale: 3 },  // a scale of 3 device pixels is 292.57 CSS pixels
+  { width: 800, height: 1280, ratio: 2, scale: 6 },
+  { width: 1350, height: 940, ratio: 1, scale: 3, laptop: true },
+  { width: 1366, height: 768, ratio: 1, scale: 2, laptop: true },
+];
+
+const kFive = ['next', 'pause', 'end', 'mute'].map(control).concat('#fullscreen');
+
+test('on every screen the whole picture, at the largest exact scale that fits, and the five controls are in view', { timeout: 240000 }, async () => {
   const page = await openPhone();
   await tapToStart(page, { hash: false });
   await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
   await page.tap(...await page.centre(control('pause')));
   const { held, after: still } = await waitForStill(page);
   assert.equal(still, held);
-  const portrait = await checkBlocks(page, 'portrait');
-  await page.send('Emulation.setDeviceMetricsOverride', kLandscape);
-  await page.waitFor('innerWidth === 844');
-  await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-  const landscape = await checkBlocks(page, 'landscape');
-  assert.ok(portrait >= 4 && landscape >= 3, `scales ${portrait} and ${landscape}`);
+  for (const screen of kScreens) {
+    const what = `${screen.width}x${screen.height}@${screen.ratio}`;
+    const upright = screen.height > screen.width;
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, mobile: !screen.laptop,
+      screenOrientation: { type: upright ? 'portraitPrimary' : 'landscapePrimary', angle: upright ? 0 : 90 },
+    });
+    await page.waitFor(`innerWidth === ${screen.width} && innerHeight === ${screen.height}`);
+    await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    const boxes = await page.evaluate(`${JSON.stringify(['#screen', ...kFive])}.map((selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return [selector, r.left, r.top, r.right, r.bottom, r.width * r.height];
+    })`);
+    for (const [selector, left, top, right, bottom, area] of boxes)
+      assert.ok(area > 0 && left >= 0 && top >= 0 && right <= screen.width + 0.01 && bottom <= screen.height + 0.01,
+                `${what}: ${selector} at ${[left, top, right, bottom].map(Math.round)}, out of view`);
+    assert.equal(await page.evaluate('document.documentElement.scrollWidth'), screen.width, `${what}: the page is wider than the screen`);
+    assert.equal(await checkBlocks(page, what), screen.scale, `${what}: the scale`);
+  }
   await page.send('Page.close');
 });
