@@ -122,12 +122,13 @@
     }
   }
 
+  var kRefused = 'The browser refused sound: the show runs on silently.';
+
   // Resolves to '' once the context runs, else to the line that says why
   // there is no sound: the browser refused it, or its audio did not start
   // within a second (a machine without a sound device).
   function resumeAudio(audio) {
     return new Promise(function (resolve) {
-      var kRefused = 'The browser refused sound: the show runs on silently.';
       var timer = setTimeout(function () {
         resolve('No sound: the browser\'s audio did not start, so the show runs on silently.');
       }, 1000);
@@ -150,31 +151,43 @@
     Module.callMain(sceneKnown ? [scene] : []);
   }
 
+  function runSilently(line, audio) {
+    say(line);
+    if (audio) {
+      try { audio.close(); } catch (e) { /* already closed */ }
+    }
+    mute.textContent = 'No sound';
+    run(null);
+  }
+
   function start() {
     if (state() !== 'ready') return;
     setState('starting');
     overlay.hidden = true;
     var audio = openAudio();
     if (!audio) {
-      say('No sound: this browser has no Web Audio.');
-      run(null);
+      runSilently('No sound: this browser has no Web Audio.', null);
       return;
     }
     // Made and resumed in the click, so that the browser lets it play; a
-    // browser that refuses sound gets the show without it.
+    // browser that refuses sound gets the show without it. Started without
+    // the visitor's gesture (the start came from a script), a suspended
+    // context is refused for sure, and the browser would only make the show
+    // wait: it starts at once.
+    var activation = navigator.userActivation;
+    if (audio.state !== 'running' && activation && !activation.isActive) {
+      runSilently(kRefused, audio);
+      return;
+    }
     resumeAudio(audio).then(function (silence) {
-      if (!silence) {
-        run(audio);
-        return;
-      }
-      say(silence);
-      try { audio.close(); } catch (e) { /* already closed */ }
-      run(null);
+      if (silence) runSilently(silence, audio);
+      else run(audio);
     });
   }
 
   // The show's M turns its sound off and on; the button says which is next.
   function toggleMuted() {
+    if (mute.disabled) return;  // no sound to turn off: the button stays as it is
     var muted = mute.getAttribute('aria-pressed') !== 'true';
     mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
     mute.textContent = muted ? 'Unmute' : 'Mute';

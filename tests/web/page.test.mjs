@@ -2,7 +2,8 @@
 // headless recorder: the same presented frames and the same sound images for
 // the same keys, real key presses through the browser's input, the end of the
 // show, no request outside the page's folder and a policy that refuses any,
-// a browser that refuses sound, keys before the start, and the line shown
+// a browser that refuses sound (with the visitor's click, and a start without
+// one, which is told at once), keys before the start, and the line shown
 // when the browser has no WebAssembly.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -139,6 +140,37 @@ test('keys before the start do nothing to the page, and a refused sound leaves t
   assert.equal(await page.evaluate(`document.getElementById('mute').disabled`), true);
   await page.send('Page.close');
 });
+
+test('started without a gesture, under a policy that wants one, the show starts at once without sound and says so', { timeout: 60000 }, async () => {
+  const strict = await launch({ autoplay: 'document-user-activation-required' });
+  try {
+    await startedWithoutGesture(await strict.newPage());
+  } finally {
+    await strict.close();
+  }
+});
+
+async function startedWithoutGesture(page) {
+  await page.open(`${server.origin}/`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  await page.evaluate('Module.hostWebTest = { hash: false }');
+  // A script's click is no gesture of the visitor's: the context stays suspended.
+  const [state, line, mute] = await page.evaluate(`(() => {
+    document.getElementById('overlay').click();
+    const mute = document.getElementById('mute');
+    return [document.body.dataset.state, document.getElementById('status').textContent, [mute.disabled, mute.textContent]];
+  })()`);
+  assert.equal(state, 'running', 'the show started in the click, without waiting for the audio');
+  assert.equal(line, 'The browser refused sound: the show runs on silently.');
+  assert.deepEqual(mute, [true, 'No sound']);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  assert.ok((await page.evaluate('Module.hostWebTest.sounds')).every((s) => s.stop || !s.played));
+  // The show's M still reaches the show; the button keeps saying there is no sound.
+  await page.press('m', 'KeyM', 77);
+  await page.waitFor('Module.hostWebTest.taken.some(([, code]) => code === 77)');
+  assert.deepEqual(await page.evaluate(`[document.getElementById('mute').textContent, document.getElementById('mute').getAttribute('aria-pressed')]`),
+                   ['No sound', 'false']);
+}
 
 test('?scene= begins with that scene, as the recorder\'s --scene does; an unknown one says so', { timeout: 120000 }, async () => {
   const kSceneFrames = 200;  // start-up and the first 70 frames of the scene
