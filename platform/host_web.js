@@ -11,7 +11,8 @@
 //
 // It gives the page Module.sendKey(code): a key press of virtual-key code
 // `code` from the page's own controls, queued like a real one while the show
-// runs.
+// runs and no key waits to be read; true if it was queued. A burst of taps so
+// leaves the show one key at a time instead of a queue it replays for seconds.
 //
 // The test hook { keys: [[frame, code], ...], pointer: [x, y], hash } queues
 // each key once `frame` frames have been presented, as the headless host's
@@ -55,7 +56,11 @@ mergeInto(LibraryManager['library'], {
       };
       window.addEventListener('pointermove', pointer);
       window.addEventListener('pointerdown', pointer);
-      Module['sendKey'] = function(code) { if (HostWeb.running) HostWeb.keys.push(code); };
+      Module['sendKey'] = function(code) {
+        if (!HostWeb.running || HostWeb.keys.length) return false;
+        HostWeb.keys.push(code);
+        return true;
+      };
     },
 
     // The virtual-key code of a key press: letters whatever the shift state,

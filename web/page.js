@@ -229,13 +229,20 @@
     if (state() === 'ended') window.location.reload();
     else start();
   });
+  // A button sends its key at most once a painted frame, and only once the
+  // show has read the one before (Module.sendKey): a burst of taps is a few
+  // presses, not a queue. The keyboard's own repeats go to the show as they come.
+  var pressedThisFrame = false;
   for (var i = 0; i < keyButtons.length; ++i) {
     keyButtons[i].addEventListener('click', function (event) {
-      window.Module.sendKey(Number(event.currentTarget.dataset.key));
+      var button = event.currentTarget;
       if (!touch) canvas.focus();  // the keyboard goes on driving the show
+      if (pressedThisFrame || !window.Module.sendKey(Number(button.dataset.key))) return;
+      pressedThisFrame = true;
+      requestAnimationFrame(function () { pressedThisFrame = false; });
+      if (button === mute) toggleMuted();
     });
   }
-  mute.addEventListener('click', toggleMuted);
 
   // Before the show runs, a key does nothing to the page (space would scroll
   // it), except moving between the page's controls and using them.

@@ -3,7 +3,7 @@
 // page's controls steer it as the keys do (the recorder gives the same frames
 // and sound for the keys the show read: next part and mute), the drawn
 // pointer follows a touch and no browser arrow lies over it, pause, the end
-// and the restart; and on phones held either way and on laptops, the picture
+// and the restart, a burst of taps that leaves no queue; and on phones held either way and on laptops, the picture
 // and the controls in view, in screenshots in which every show pixel is an
 // exact square.
 import { test, before, after } from 'node:test';
@@ -114,6 +114,63 @@ test('on a phone a tap starts the show, and the controls steer it as the keys do
   await page.tap(...await page.centre('#overlay'));
   await page.waitFor(`document.body.dataset.state === 'ready' && !window.Module.hostWebTest`);
   assert.deepEqual(await page.evaluate('window.violations'), []);
+  await page.send('Page.close');
+});
+
+// The count of keys the show has read, once it stops changing for half a second.
+async function settledTaken(page) {
+  let taken = -1;
+  for (let tries = 0; tries < 40; ++tries) {
+    const now = await page.evaluate('Module.hostWebTest.taken.length');
+    if (now === taken) return now;
+    taken = now;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  throw new Error(`the show went on reading keys: ${taken}`);
+}
+
+test('a burst of taps on Pause is a few presses, with nothing left queued', { timeout: 120000 }, async (t) => {
+  const page = await openPhone();
+  await tapToStart(page, { hash: false });
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  const pause = control('pause');
+
+  // 300 presses in one task: one key, the rest refused while it waits.
+  const before = await page.evaluate(`(() => {
+    const before = Module.hostWebTest.taken.length;
+    for (let i = 0; i < 300; ++i) document.querySelector('${pause}').click();
+    return before;
+  })()`);
+  assert.equal(await settledTaken(page), before + 1);
+  const { held, after: still } = await waitForStill(page);
+  assert.equal(still, held, 'one press paused the show');
+
+  // 300 real taps sent at once, which the browser takes as fast as it can:
+  // after the last, the show reads at most the one key still waiting, and it
+  // is paused exactly when it read an odd count of them.
+  const [x, y] = await page.centre(pause);
+  const startedAt = Date.now();
+  const sent = [];
+  for (let i = 0; i < 300; ++i) {
+    sent.push(page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }));
+    sent.push(page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+  }
+  await Promise.all(sent);
+  t.diagnostic(`300 taps in ${Date.now() - startedAt} ms`);
+  const atLast = await page.evaluate('Module.hostWebTest.taken.length');
+  const settled = await settledTaken(page);
+  assert.ok(settled - atLast <= 1, `${settled - atLast} keys read after the last tap`);
+  t.diagnostic(`${settled - before - 1} of 300 real taps read as presses`);
+  const taken = await page.evaluate('Module.hostWebTest.taken');
+  assert.ok(taken.slice(before).every(([, code]) => code === 80));
+  const paused = (settled - before) % 2 === 1;
+  const frames = await page.evaluate('Module.hostWebTest.frames.length');
+  if (paused) {
+    const { held: last, after } = await waitForStill(page);
+    assert.equal(after, last, `${settled - before} presses: paused`);
+  } else {
+    await page.waitFor(`Module.hostWebTest.frames.length > ${frames + 10}`);
+  }
   await page.send('Page.close');
 });
 
