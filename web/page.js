@@ -257,8 +257,10 @@
   }, true);
 
   if (touch) document.getElementById('keys').open = false;
-  if (document.fullscreenEnabled && stage.requestFullscreen) {
-    fullscreen.hidden = false;
+  // In the layout from the start, gone before the page is shown where there is no fullscreen.
+  if (!document.fullscreenEnabled || !stage.requestFullscreen) {
+    fullscreen.hidden = true;
+  } else {
     fullscreen.addEventListener('click', function () {
       stage.requestFullscreen().catch(function () { say('The browser refused fullscreen.'); });
     });

@@ -3,15 +3,17 @@
 // the same keys, real key presses through the browser's input, the end of the
 // show, no request outside the page's folder and a policy that refuses any,
 // a browser that refuses sound (with the visitor's click, and a start without
-// one, which is told at once), keys before the start, and the line shown
-// when the browser has no WebAssembly.
+// one, which is told at once), keys before the start, the line shown when the
+// browser has no WebAssembly, and a layout that does not move, fits its lines
+// and has fingertip-sized, readable controls, and axe-core's accessibility
+// rules kept.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { decodePng, launch, serve } from './browser.mjs';
 import {
-  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kDisabledContrast, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
 const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
@@ -96,6 +98,65 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   const asked = [...new Set(server.requests)].filter((path) => path !== '/favicon.png').sort();
   assert.deepEqual(asked, kPageFiles);
   assert.deepEqual(await page.evaluate('window.violations'), [], page.console.join('\n'));
+});
+
+// Laptops and phones either way round, and an address whose scene is 5,000
+// characters long.
+const kLayouts = [
+  { width: 1350, height: 940, ratio: 1 },
+  { width: 1366, height: 768, ratio: 1 },
+  { width: 390, height: 844, ratio: 3, phone: true },
+  { width: 568, height: 320, ratio: 2, phone: true },
+  { width: 360, height: 640, ratio: 3, phone: true, query: `?scene=${'x'.repeat(5000)}` },
+];
+
+// Installed before the page loads: the layout shifts the visitor did not cause.
+const kCollectShifts = `window.shifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifts.push(entry.value);
+  }).observe({ type: 'layout-shift', buffered: true });`;
+
+test('nothing moves once shown, the lines wrap, the controls are fingertip-sized and their disabled labels readable', { timeout: 120000 }, async () => {
+  for (const layout of kLayouts) {
+    const what = `${layout.width}x${layout.height}@${layout.ratio}${layout.query ? ' with a long ?scene=' : ''}`;
+    const page = await browser.newPage();
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: layout.width, height: layout.height, deviceScaleFactor: layout.ratio, mobile: Boolean(layout.phone) });
+    if (layout.phone) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.open(`${server.origin}/${layout.query || ''}`, { beforeLoad: kCollectShifts });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    assert.deepEqual(await page.evaluate('window.shifts'), [], `${what}: layout shifts`);
+    assert.equal(await page.evaluate('document.documentElement.scrollWidth'), layout.width, `${what}: the page is wider than the screen`);
+    const small = await page.evaluate(`[...document.querySelectorAll('button.control, summary')]
+      .map((e) => [e.textContent, e.getBoundingClientRect()]).filter(([, r]) => r.width && (r.width < 44 || r.height < 44))
+      .map(([label, r]) => label + ' ' + Math.round(r.width) + 'x' + Math.round(r.height))`);
+    assert.deepEqual(small, [], `${what}: targets under 44 px`);
+    const contrast = await page.evaluate(kDisabledContrast);
+    assert.ok(contrast >= 4.5, `${what}: a disabled label's contrast is ${contrast}`);
+    await page.send('Page.close');
+  }
+});
+
+// axe-core, installed from npm by tests/web/npm.sh (the web_npm fixture).
+const kAxe = process.env.WEB_TEST_NPM ? join(process.env.WEB_TEST_NPM, 'axe-core', 'axe.min.js') : '';
+
+test('axe-core finds nothing to fault before the start and while the show runs', { timeout: 60000 }, async (t) => {
+  if (!kAxe || !existsSync(kAxe)) {
+    assert.ok(!process.env.CI, `axe-core is not installed (${kAxe || 'WEB_TEST_NPM unset'}; bash tests/web/npm.sh)`);
+    t.skip('axe-core is not installed');
+    return;
+  }
+  const page = await openShow();
+  // Put in by the test's own evaluation, which the page's policy does not govern.
+  await page.evaluate(readFileSync(kAxe, 'utf8'));
+  const faults = () => page.evaluate(`axe.run(document).then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.length))`);
+  assert.deepEqual(await faults(), [], 'before the start');
+  await page.evaluate('Module.hostWebTest = { hash: false }');
+  await clickToStart(page);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  assert.deepEqual(await faults(), [], 'while the show runs');
+  await page.send('Page.close');
 });
 
 test('the page\'s policy refuses what is not its own', { timeout: 60000 }, async () => {
