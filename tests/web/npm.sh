@@ -9,6 +9,12 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 folder=$1
+# Without npm the page tests skip the checks that need it, except in CI.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "npm is not installed: the page tests skip the accessibility check" >&2
+  [ -z "${CI:-}" ] || exit 1
+  exit 0
+fi
 source=$(dirname "$0")/npm
 mkdir -p "$folder"
 cp "$source/package.json" "$source/package-lock.json" "$folder/"
