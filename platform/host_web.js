@@ -238,15 +238,24 @@ mergeInto(LibraryManager['library'], {
   hostweb_soundPlaying: function() { return HostWeb.playing ? 1 : 0; },
 
   // Resumes after the next paint: a frame drawn in the animation callback
-  // reaches the screen before a task queued from it runs. A hidden page paints
-  // nothing, so there the wait is one task.
+  // reaches the screen before a task queued from it runs. A hidden page is
+  // seen by no one: the show waits there, as a pause does, until the page is
+  // shown again (the looping music plays on in Web Audio).
   hostweb_waitForPaint__deps: ['$HostWeb'],
   hostweb_waitForPaint: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      if (document.hidden) { setTimeout(wakeUp, 0); return; }
-      requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
+      var painted = function() { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); };
+      if (!document.hidden) { painted(); return; }
+      var shown = function() {
+        if (document.hidden) return;
+        document.removeEventListener('visibilitychange', shown);
+        painted();
+      };
+      document.addEventListener('visibilitychange', shown);
     });
   },
+
+  hostweb_hidden: function() { return typeof document !== 'undefined' && document.hidden ? 1 : 0; },
 
   hostweb_wait__deps: ['$HostWeb'],
   hostweb_wait: function(waiting) {

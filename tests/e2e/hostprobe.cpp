@@ -4,8 +4,10 @@
 //   "key <character>"        a polled key (0 for keys without a character)
 //   "pointer <x> <y>"        the pointer's window position when it changes
 //   "faded"                  Escape's fade has been presented; exit 0 follows
+//   "frame <n>"              the n-th frame has been presented (--frames only)
 // Each frame marks the pixel under the pointer in magenta. "--scale N" and
-// "--fullscreen" go to the SDL backend as plovdemo's options do.
+// "--fullscreen" go to the SDL backend as plovdemo's options do; "--frames"
+// reports each present.
 #include "image/img.h"
 #include "platform/host.h"
 #include "platform/desktop.h"
@@ -20,6 +22,8 @@
 #include <string>
 
 namespace {
+
+bool printFrames = false;
 
 void probe() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -37,6 +41,7 @@ void probe() {
         WINPTR_read(pointer);
         IMG_setPixel(screen, pointer->windowX, pointer->windowY, 0xFF00FFu);
         WINDPY_present(display, screen);
+        if (printFrames) std::printf("frame %u\n", frame + 1);
         if (pointer->windowX != lastX || pointer->windowY != lastY) {
             lastX = pointer->windowX;
             lastY = pointer->windowY;
@@ -70,6 +75,7 @@ int main(int argc, char **argv) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
         else if (arg == "--fullscreen") options.fullscreen = true;
+        else if (arg == "--frames") printFrames = true;
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

@@ -6,7 +6,7 @@
 // one, which is told at once), keys before the start, the line shown when the
 // browser has no WebAssembly, and a layout that does not move, fits its lines
 // and has fingertip-sized, readable controls, and axe-core's accessibility
-// rules kept.
+// rules kept; a hidden page waits as a pause does.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -156,6 +156,34 @@ test('axe-core finds nothing to fault before the start and while the show runs',
   await clickToStart(page);
   await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
   assert.deepEqual(await faults(), [], 'while the show runs');
+  await page.send('Page.close');
+});
+
+test('a hidden page presents nothing, its music plays on, and the show goes on where it was', { timeout: 120000 }, async () => {
+  const page = await openShow();
+  await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+  await clickToStart(page);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+
+  // Another tab in front hides the page, as a visitor's would.
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', newWindow: false, background: false });
+  await page.waitFor(`document.visibilityState === 'hidden'`);
+  const { held, after: still } = await waitForStill(page);
+  assert.equal(still, held, 'hidden: no present');
+  const heardAt = await page.evaluate('Module.audioContext.currentTime');
+  await page.waitFor(`Module.audioContext.currentTime > ${heardAt + 0.5}`);
+  const sounds = await page.evaluate('Module.hostWebTest.sounds');
+  assert.ok(sounds.at(-1).loop && !sounds.at(-1).stop, 'the music loops on while hidden');
+  assert.equal(await presents(page), held, 'hidden: still no present');
+
+  // Shown again, it goes on from the frame it held: the recorder, which never
+  // waited, presents the same frames.
+  await browser.send('Target.closeTarget', { targetId });
+  await page.waitFor(`document.visibilityState === 'visible'`);
+  await page.waitFor(`Module.hostWebTest.frames.length >= ${held + 60}`, 60);
+  const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${held + 60})`);
+  const want = recorderFrames(held + 60, [], kPointer);
+  for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `frame ${i + 1} (hidden after ${held})`);
   await page.send('Page.close');
 });
 
