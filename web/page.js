@@ -3,8 +3,9 @@
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
 // show's keys (mute is the show's own key M), starts at the scene the address
-// names (?scene=ball), offers fullscreen, and says when the show has ended or
-// could not run.
+// names (?scene=ball), offers fullscreen and sharing, keeps itself for use
+// without the network (sw.js), and says when the show has ended or could not
+// run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -265,6 +266,25 @@
       stage.requestFullscreen().catch(function () { say('The browser refused fullscreen.'); });
     });
   }
+  // Share where the browser can (a phone's share sheet), else copy the
+  // address; neither: no button.
+  var share = document.getElementById('share');
+  if (navigator.share) {
+    share.textContent = 'Share';
+    share.addEventListener('click', function () {
+      navigator.share({ title: document.title, url: window.location.href }).catch(function () { /* dismissed */ });
+    });
+  } else if (navigator.clipboard && navigator.clipboard.writeText) {
+    share.addEventListener('click', function () {
+      navigator.clipboard.writeText(window.location.href).then(function () { say('The link is copied.'); },
+                                                              function () { say('The browser refused to copy the link.'); });
+    });
+  } else {
+    share.hidden = true;
+  }
+  // After one visit the page opens and runs without the network (sw.js).
+  if (navigator.serviceWorker && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(function () { /* the page works without */ });
   document.addEventListener('fullscreenchange', fit);
   window.addEventListener('resize', fit);
   // A scroll bar that comes or goes moves the picture without a resize.

@@ -10,7 +10,8 @@ import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { pollUntil } from './poll.mjs';
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json' };
 
 // Serves `folder` on 127.0.0.1 at a free port; every request's path is kept.
 // Isolated: the headers that make the page cross-origin isolated, whose clock
@@ -39,7 +40,9 @@ export function serve(folder, { isolated = false } = {}) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close() });
+      // close lets open connections finish; stop ends them too, as a network gone.
+      const stop = () => { server.close(); server.closeAllConnections(); };
+      resolve({ origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close(), stop });
     });
   });
 }

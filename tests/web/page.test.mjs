@@ -6,7 +6,8 @@
 // one, which is told at once), keys before the start, the line shown when the
 // browser has no WebAssembly, and a layout that does not move, fits its lines
 // and has fingertip-sized, readable controls, and axe-core's accessibility
-// rules kept; a hidden page waits as a pause does.
+// rules kept; a hidden page waits as a pause does; the manifest, sharing,
+// and the page run offline after one visit.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -17,8 +18,11 @@ import {
 } from './reference.mjs';
 
 const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
-// The page's own files; the browser may also ask for the favicon.
+// The page's own files; the browser may also ask for the favicon and the
+// manifest, and the service worker asks for itself and keeps them all.
 const kPageFiles = ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm'];
+const kKeptFiles = ['/sw.js', '/index.html', '/favicon.png', '/preview.png', '/icon-192.png', '/icon-512.png',
+                    '/manifest.webmanifest'];
 
 let server;
 let browser;
@@ -95,8 +99,10 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   // every file of its own through.
   const foreign = page.urls.filter((url) => !url.startsWith(server.origin + '/'));
   assert.deepEqual(foreign, []);
-  const asked = [...new Set(server.requests)].filter((path) => path !== '/favicon.png').sort();
-  assert.deepEqual(asked, kPageFiles);
+  // The service worker keeps a copy of the page's other files too, as it installs.
+  const asked = [...new Set(server.requests)];
+  assert.deepEqual(kPageFiles.filter((path) => !asked.includes(path)), []);
+  assert.deepEqual(asked.filter((path) => !kPageFiles.includes(path) && !kKeptFiles.includes(path)), []);
   assert.deepEqual(await page.evaluate('window.violations'), [], page.console.join('\n'));
 });
 
@@ -185,6 +191,50 @@ test('a hidden page presents nothing, its music plays on, and the show goes on w
   const want = recorderFrames(held + 60, [], kPointer);
   for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `frame ${i + 1} (hidden after ${held})`);
   await page.send('Page.close');
+});
+
+test('installable, and after one visit it reloads and runs with the network gone', { timeout: 120000 }, async () => {
+  const own = await serve(pageDir);
+  const page = await browser.newPage();
+  try {
+    await page.open(`${own.origin}/`, { beforeLoad: kCollectViolations });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    const { errors } = await page.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], 'the manifest parses');
+    // The worker has taken the page and kept every file of it.
+    await page.waitFor('navigator.serviceWorker.controller !== null');
+    await page.waitFor(`caches.open('plovdemo-page').then((c) => c.keys()).then((k) => k.length >= ${kKeptFiles.length + 2})`);
+    const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((e) => e.errorId), [], 'installable');
+
+    // Sharing: the share sheet where there is one, else the address copied.
+    const [label, canShare] = await page.evaluate(`[document.getElementById('share').textContent, Boolean(navigator.share)]`);
+    assert.equal(label, canShare ? 'Share' : 'Copy link');
+    if (!canShare) {
+      await browser.send('Browser.grantPermissions', { origin: own.origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+      await page.click(...await page.centre('#share'));
+      await page.waitFor(`document.getElementById('status').textContent === 'The link is copied.'`);
+      assert.equal(await page.evaluate('navigator.clipboard.readText()'), `${own.origin}/`);
+    }
+
+    // The network goes: the server ends every connection and the browser is offline.
+    own.stop();
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    const before = own.requests.length;
+    await page.send('Page.reload', { ignoreCache: false });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+    await clickToStart(page);
+    await page.waitFor('Module.hostWebTest.frames.length >= 200', 60);
+    const frames = await page.evaluate('Module.hostWebTest.frames.slice(0, 200)');
+    const want = recorderFrames(200, [], kPointer);
+    for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `offline: frame ${i + 1}`);
+    assert.equal(own.requests.length, before, 'nothing reached the server');
+    assert.deepEqual(await page.evaluate('window.violations'), []);
+  } finally {
+    await page.send('Page.close');
+    own.close();
+  }
 });
 
 test('the page\'s policy refuses what is not its own', { timeout: 60000 }, async () => {
@@ -284,7 +334,7 @@ test('?scene= begins with that scene, as the recorder\'s --scene does; an unknow
   await page.send('Page.close');
 });
 
-test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
+test('the preview a shared link shows is the recorder\'s frame 420, and the favicon and the installed page\'s icons are the icon', () => {
   const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
   assert.deepEqual([preview.width, preview.height], [512, 512]);
   // Back to the 24-bit bottom-up bitmap the show presented, one pixel of each 2x2 block.
@@ -304,6 +354,25 @@ test('the preview a shared link shows is the recorder\'s frame 420, and the favi
   let lit = 0;
   for (let i = 0; i < icon.data.length; i += 4) lit += icon.data[i] === 255 && icon.data[i + 1] === 255 && icon.data[i + 2] === 255;
   assert.ok(lit > 1000 && lit < 128 * 64, `${lit} white pixels of the logo`);
+  // The installed page's icons: the same logo, 1 and 3 pixels a pixel, in the
+  // middle of a black square, within the 80% a launcher's mask keeps.
+  for (const [name, side, scale] of [['icon-192.png', 192, 1], ['icon-512.png', 512, 3]]) {
+    const big = decodePng(readFileSync(join(pageDir, name)));
+    assert.deepEqual([big.width, big.height], [side, side], name);
+    const margin = (side - 128 * scale) / 2;
+    let same = true, outside = 0;
+    for (let y = 0; y < side; ++y)
+      for (let x = 0; x < side; ++x) {
+        const at = (y * side + x) * 4;
+        const inside = x >= margin && x < side - margin && y >= margin && y < side - margin;
+        if (!inside) { outside += big.data[at] | big.data[at + 1] | big.data[at + 2]; continue; }
+        const from = (((y - margin) / scale | 0) * 128 + ((x - margin) / scale | 0)) * 4;
+        for (let c = 0; c < 3; ++c) same &&= big.data[at + c] === icon.data[from + c];
+      }
+    assert.ok(same, `${name}: the favicon's logo, ${scale} pixels a pixel`);
+    assert.equal(outside, 0, `${name}: black around the logo`);
+    assert.ok(128 * scale <= 0.8 * side, `${name}: within the mask`);
+  }
 });
 
 test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {
