@@ -26,6 +26,7 @@ struct RECOUT_ASK {
     int64_t  fadeMillis;         // the video's last milliseconds fade out; 0: no fade
     bool     gainGiven;          // the sound is scaled by gainDb decibels, saturating
     double   gainDb;
+    bool     gifFramePalettes;   // --gif-palette frame
 };
 
 struct RECOUT {

@@ -122,7 +122,7 @@ const kCollectShifts = `window.shifts = [];
     for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifts.push(entry.value);
   }).observe({ type: 'layout-shift', buffered: true });`;
 
-test('nothing moves once shown, the lines wrap, the controls are fingertip-sized and their disabled labels readable', { timeout: 120000 }, async () => {
+test('nothing moves once shown, the lines wrap, the controls are fingertip-sized, their disabled labels readable, and a still waits in the square', { timeout: 120000 }, async () => {
   for (const layout of kLayouts) {
     const what = `${layout.width}x${layout.height}@${layout.ratio}${layout.query ? ' with a long ?scene=' : ''}`;
     const page = await browser.newPage();
@@ -140,6 +140,17 @@ test('nothing moves once shown, the lines wrap, the controls are fingertip-sized
     assert.deepEqual(small, [], `${what}: targets under 44 px`);
     const contrast = await page.evaluate(kDisabledContrast);
     assert.ok(contrast >= 4.5, `${what}: a disabled label's contrast is ${contrast}`);
+    // Before the start the square shows a frame of the show, not black.
+    const [left, top, right, bottom] = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * devicePixelRatio)); })()`);
+    const shot = await page.screenshot();
+    let lit = 0;
+    for (let y = top; y < Math.min(bottom, shot.height); ++y)
+      for (let x = left; x < Math.min(right, shot.width); ++x) {
+        const at = (y * shot.width + x) * 4;
+        lit += shot.data[at] + shot.data[at + 1] + shot.data[at + 2] > 30;
+      }
+    assert.ok(lit > (right - left) * (bottom - top) / 100, `${what}: ${lit} lit device pixels in the square before the start`);
     await page.send('Page.close');
   }
 });
