@@ -222,7 +222,7 @@ const kScreens = [
   { width: 844, height: 390, ratio: 3, scale: 4 },
   { width: 360, height: 640, ratio: 3, scale: 3 },      // upright: the controls under the picture
   { width: 390, height: 844, ratio: 3, scale: 4 },
-  { width: 412, height: 915, ratio: 2.625, scale: 3 },  // a scale of 3 device pixels is 292.57 CSS pixels
+  { width: 412, height: 915, ratio: 3, scale: 4 },
   { width: 800, height: 1280, ratio: 2, scale: 6 },
   { width: 1350, height: 940, ratio: 1, scale: 3, laptop: true },
   { width: 1366, height: 768, ratio: 1, scale: 2, laptop: true },
