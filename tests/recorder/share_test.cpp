@@ -336,6 +336,9 @@ TEST(Share, PreviewFadeAndGainValuesAreChecked) {
         "--seconds 3 --gain -61 --video " + mp4,
         "--seconds 3 --gain 3dB --video " + mp4,
         "--seconds 3 --gain 6",                               // no sound written
+        "--seconds 3 --gif-palette frames --video " + gif,    // clip or frame
+        "--seconds 3 --gif-palette frame --video " + mp4,     // a GIF's alone
+        "--seconds 3 --gif-palette frame",                    // no video
     };
     for (const std::string &options : kCases) {
         SCOPED_TRACE(options);
