@@ -121,6 +121,7 @@ int keepEvent(void *, SDL_Event *event) {
             return 1;
         case SDL_WINDOWEVENT_CLOSE:
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:  // ends the wait of a minimised window's present
             return 1;
         default:
             return 0;
@@ -695,6 +696,12 @@ bool HOST_present(const HOST_FRAME *frame) {
     sdl.presented = true;
     if (straight) SDL_UpdateWindowSurface(sdl.window);
     else redraw();
+    // A minimised window is seen by no one: the show waits here, as a pause
+    // does (the sound loops on), until the window is restored or an event
+    // waits for the show (a key, a close, SIGINT).
+    while (!sdl.windowGone && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) &&
+           SDL_WaitEventTimeout(nullptr, kIdleWaitMillis) == 0) {
+    }
     return true;
 }
 

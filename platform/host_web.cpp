@@ -25,7 +25,8 @@ void    hostweb_showCursor(int32_t shown);
 int32_t hostweb_playSound(const uint8_t *image, int32_t bytes, const uint8_t *samples, int32_t count, int32_t loop);  // 0: no sound
 void    hostweb_stopSound();
 int32_t hostweb_soundPlaying();
-void    hostweb_waitForPaint();  // returns after the browser has painted (Asyncify)
+void    hostweb_waitForPaint();  // returns after the browser has painted (Asyncify), the page shown
+int32_t hostweb_hidden();  // 1 while the page is hidden
 void    hostweb_wait(int32_t waiting);  // 1 as the thread goes to the browser, 0 when it is back
 void    hostweb_ended();
 }
@@ -114,8 +115,9 @@ bool HOST_present(const HOST_FRAME *frame) {
     BITMAP_takeCanvas(frame, web.rgba.data());
     hostweb_present(web.rgba.data(), width, height, bits);
     web.busySincePoll = true;
-    // The first present is the start-up picture, which stays while the tones are built.
-    if (!web.presented || emscripten_get_now() - web.lastYield >= kYieldMillis) yieldForPaint();
+    // The first present is the start-up picture, which stays while the tones
+    // are built; on a hidden page the show waits here until it is shown.
+    if (!web.presented || hostweb_hidden() || emscripten_get_now() - web.lastYield >= kYieldMillis) yieldForPaint();
     web.presented = true;
     return true;
 }

@@ -13,7 +13,8 @@
 //
 // It gives the page Module.sendKey(code): a key press of virtual-key code
 // `code` from the page's own controls, queued like a real one while the show
-// runs.
+// runs and no key waits to be read; true if it was queued. A burst of taps so
+// leaves the show one key at a time instead of a queue it replays for seconds.
 //
 // The test hook { keys: [[frame, code], ...], pointer: [x, y], hash } queues
 // each key once `frame` frames have been presented, as the headless host's
@@ -57,7 +58,11 @@ mergeInto(LibraryManager['library'], {
       };
       window.addEventListener('pointermove', pointer);
       window.addEventListener('pointerdown', pointer);
-      Module['sendKey'] = function(code) { if (HostWeb.running) HostWeb.keys.push(code); };
+      Module['sendKey'] = function(code) {
+        if (!HostWeb.running || HostWeb.keys.length) return false;
+        HostWeb.keys.push(code);
+        return true;
+      };
     },
 
     // The virtual-key code of a key press: letters whatever the shift state,
@@ -235,15 +240,24 @@ mergeInto(LibraryManager['library'], {
   hostweb_soundPlaying: function() { return HostWeb.playing ? 1 : 0; },
 
   // Resumes after the next paint: a frame drawn in the animation callback
-  // reaches the screen before a task queued from it runs. A hidden page paints
-  // nothing, so there the wait is one task.
+  // reaches the screen before a task queued from it runs. A hidden page is
+  // seen by no one: the show waits there, as a pause does, until the page is
+  // shown again (the looping music plays on in Web Audio).
   hostweb_waitForPaint__deps: ['$HostWeb'],
   hostweb_waitForPaint: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      if (document.hidden) { setTimeout(wakeUp, 0); return; }
-      requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
+      var painted = function() { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); };
+      if (!document.hidden) { painted(); return; }
+      var shown = function() {
+        if (document.hidden) return;
+        document.removeEventListener('visibilitychange', shown);
+        painted();
+      };
+      document.addEventListener('visibilitychange', shown);
     });
   },
+
+  hostweb_hidden: function() { return typeof document !== 'undefined' && document.hidden ? 1 : 0; },
 
   hostweb_wait__deps: ['$HostWeb'],
   hostweb_wait: function(waiting) {

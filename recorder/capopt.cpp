@@ -73,6 +73,9 @@ const char kHelp[] =
     "                      .webm: 1024x1024)\n"
     "  --fade-out S        with --seconds and --video: the video's last S seconds fade\n"
     "                      to black and its sound to silence, reaching them at the end\n"
+    "  --gif-palette P     with a .gif: clip (default), one palette for the whole clip,\n"
+    "                      or frame, a palette of each frame's own colours (smooth\n"
+    "                      shading where the scenes change their colours; larger)\n"
 #endif
     "  --gain DB           scale the sound of the WAV, the video and the hashes by DB\n"
     "                      decibels (-60..40; the show's mix is quiet: try 12),\n"
@@ -197,7 +200,7 @@ void parsePointer(CAPOPT *o, const std::string &list) {
 // The command line as it is read, and what was given of it.
 struct Parsing {
     CAPOPT *o;
-    bool framesGiven, fpsGiven, pngChoiceGiven, fadeGiven;
+    bool framesGiven, fpsGiven, pngChoiceGiven, fadeGiven, gifPaletteGiven;
 };
 
 // An output's name: never empty.
@@ -260,6 +263,11 @@ const Option kOptions[] = {
          p->o->ask.fadeMillis = parseSeconds(n, v);
          p->fadeGiven = true;
      }},
+    {{"gif-palette", true}, [](Parsing *p, const char *n, const std::string &v) {
+         if (v != "clip" && v != "frame") badOption(std::string(n) + " wants clip or frame, not '" + v + "'");
+         p->o->ask.gifFramePalettes = v == "frame";
+         p->gifPaletteGiven = true;
+     }},
     {{"gain", true}, [](Parsing *p, const char *n, const std::string &v) {
          errno = 0;
          char *end = nullptr;
@@ -316,13 +324,14 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     ask.every = 1;
     ask.fps = 30;
     o->frameLimit = 300;
-    Parsing parsing{o, false, false, false, false};
+    Parsing parsing{o, false, false, false, false, false};
     CMDLINE_ROW rows[kCount];
     for (int i = 0; i < kCount; ++i) rows[i] = kOptions[i].row;
     CMDLINE_parse(argc, argv, rows, kCount, take, &parsing);
     const bool framesGiven = parsing.framesGiven, fpsGiven = parsing.fpsGiven;
     if (framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
-    if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0)) badOption("--fps and --scale go with --video");
+    if (ask.videoPath.empty() && (fpsGiven || ask.scale > 0 || parsing.gifPaletteGiven))
+        badOption("--fps, --scale and --gif-palette go with --video");
     if (parsing.fadeGiven && (ask.videoPath.empty() || !ask.secondsGiven))
         badOption("--fade-out goes with --seconds and --video");
     if (parsing.fadeGiven && ask.fadeMillis > ask.millisLimit) badOption("--fade-out is longer than --seconds");
@@ -342,6 +351,7 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
         if (!VIDKIND_available(kind, why, sizeof why)) badOption("cannot write " + ask.videoPath + ": " + why);
         // A video holds at least one frame: an empty one would not open.
         if (ask.secondsGiven && ask.millisLimit == 0) badOption("--seconds 0 leaves the video without a frame");
+        if (parsing.gifPaletteGiven && kind->picture != VIDKIND_PALETTE) badOption("--gif-palette goes with a .gif");
         if (ask.fps > kind->maxFps)
             badOption("a ." + std::string(kind->ext) + " plays at most " + std::to_string(kind->maxFps) + " frames per second");
     }

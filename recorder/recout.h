@@ -32,6 +32,7 @@ struct RECOUT_ASK {
     double   gainDb;
     bool     limitGiven;         // the sound is scaled by limitDb decibels through the true-peak limiter
     double   limitDb;
+    bool     gifFramePalettes;   // --gif-palette frame
 };
 
 constexpr double RECOUT_ceilingDb = -1.0;  // the true peak --loudness keeps to, dBTP

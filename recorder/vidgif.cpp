@@ -1,6 +1,6 @@
 // vidgif.cpp -- two passes over the clip through libavfilter: palettegen as
-// the frames come, paletteuse (no dithering: the show's flat colours stay
-// flat) when they are read back.
+// the frames come (for the clip, or one palette a frame), paletteuse (no
+// dithering: the show's flat colours stay flat) when they are read back.
 #include "recorder/vidgif.h"
 
 #include "recorder/vidpix.h"
@@ -22,6 +22,8 @@ extern "C" {
 
 struct VIDGIF {
     int32_t width, height, scale, fps;
+    bool    framePalettes;
+    std::vector<AVFrame *> palettes;  // with framePalettes: palettegen's, one a frame, in order
     FILE   *spill;               // the bitmaps so far, in order, unlinked
     int64_t frames;
     AVFilterGraph   *count;      // buffer -> palettegen -> buffersink
@@ -89,7 +91,8 @@ bool drain(VIDGIF *gif, AVFilterContext *sink, bool (*take)(void *, AVFrame *), 
 
 }  // namespace
 
-VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, char *why, int32_t whySize) {
+VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, char *why,
+                   int32_t whySize) {
     VIDGIF *gif = width > 0 && height > 0 && scale > 0 && fps > 0 ? new (std::nothrow) VIDGIF{} : nullptr;
     const char *problem = gif ? nullptr : "bad GIF options or out of memory";
     if (gif) {
@@ -97,6 +100,7 @@ VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, ch
         gif->height = height;
         gif->scale = scale;
         gif->fps = fps;
+        gif->framePalettes = framePalettes;
         gif->spill = std::tmpfile();
         gif->source = av_frame_alloc();
         gif->mapped = av_frame_alloc();
@@ -119,7 +123,8 @@ VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, ch
     }
     if (!problem) {
         gif->countIn = bitmapSource(gif, gif->count);
-        AVFilterContext *palette = addFilter(gif->count, "palettegen", "palette", "stats_mode=full");
+        AVFilterContext *palette = addFilter(gif->count, "palettegen", "palette",
+                                             gif->framePalettes ? "stats_mode=single" : "stats_mode=full");
         gif->countOut = addFilter(gif->count, "buffersink", "out", nullptr);
         if (!gif->countIn || !palette || !gif->countOut || avfilter_link(gif->countIn, 0, palette, 0) < 0 ||
             avfilter_link(palette, 0, gif->countOut, 0) < 0 || avfilter_graph_config(gif->count, nullptr) < 0)
@@ -136,6 +141,7 @@ void VIDGIF_delete(VIDGIF **gif) {
     if (!gif || !*gif) return;
     VIDGIF *g = *gif;
     if (g->spill) std::fclose(g->spill);
+    for (AVFrame *&palette : g->palettes) av_frame_free(&palette);
     avfilter_graph_free(&g->count);
     av_frame_free(&g->source);
     av_frame_free(&g->mapped);
@@ -152,6 +158,18 @@ bool VIDGIF_addFrame(VIDGIF *gif, const uint8_t *bits) {
     }
     if (!push(gif, gif->countIn, bits, gif->frames)) { setError(gif, "cannot count the colours"); return false; }
     ++gif->frames;
+    // One palette a frame comes out as each frame goes in.
+    while (gif->framePalettes) {
+        AVFrame *palette = av_frame_alloc();
+        const int code = palette ? av_buffersink_get_frame(gif->countOut, palette) : AVERROR(ENOMEM);
+        if (code < 0) {
+            av_frame_free(&palette);
+            if (code == AVERROR(EAGAIN)) break;
+            setError(gif, "cannot make a frame's palette");
+            return false;
+        }
+        gif->palettes.push_back(palette);
+    }
     return true;
 }
 
@@ -160,8 +178,17 @@ bool VIDGIF_replay(VIDGIF *gif, bool (*take)(void *context, AVFrame *frame), voi
     if (gif->frames == 0) { setError(gif, "no frame to write"); return false; }
     AVFrame *palette = av_frame_alloc();
     AVFilterGraph *map = avfilter_graph_alloc();
-    bool ok = palette && map && av_buffersrc_add_frame_flags(gif->countIn, nullptr, 0) >= 0 &&
-              av_buffersink_get_frame(gif->countOut, palette) >= 0;
+    bool ok = palette && map && av_buffersrc_add_frame_flags(gif->countIn, nullptr, 0) >= 0;
+    // The clip's palette, or the last frame's, which comes out at the end.
+    while (ok && av_buffersink_get_frame(gif->countOut, palette) >= 0) {
+        if (!gif->framePalettes) break;
+        AVFrame *kept = av_frame_clone(palette);
+        if (kept) gif->palettes.push_back(kept);
+        av_frame_unref(palette);
+        ok = kept != nullptr;
+    }
+    if (gif->framePalettes && static_cast<int64_t>(gif->palettes.size()) != gif->frames) ok = false;
+    if (ok && gif->framePalettes) ok = av_frame_ref(palette, gif->palettes[0]) >= 0;
     if (!ok) setError(gif, "cannot make the palette");
     AVFilterContext *in = nullptr, *paletteIn = nullptr, *sink = nullptr;
     if (ok) {
@@ -170,15 +197,17 @@ bool VIDGIF_replay(VIDGIF *gif, bool (*take)(void *context, AVFrame *frame), voi
                       palette->width, palette->height, palette->format, static_cast<int>(gif->fps));
         in = bitmapSource(gif, map);
         paletteIn = addFilter(map, "buffer", "palette", args);
-        AVFilterContext *use = addFilter(map, "paletteuse", "use", "dither=none:diff_mode=rectangle");
+        AVFilterContext *use = addFilter(map, "paletteuse", "use",
+                                         gif->framePalettes ? "dither=none:new=1" : "dither=none:diff_mode=rectangle");
         sink = addFilter(map, "buffersink", "out", nullptr);
         ok = in && paletteIn && use && sink && avfilter_link(in, 0, use, 0) >= 0 &&
              avfilter_link(paletteIn, 0, use, 1) >= 0 && avfilter_link(use, 0, sink, 0) >= 0 &&
              avfilter_graph_config(map, nullptr) >= 0;
-        // The one palette holds for every frame.
+        // The one palette holds for every frame; frame palettes go in beside their frames.
         palette->pts = 0;
-        ok = ok && av_buffersrc_add_frame_flags(paletteIn, palette, 0) >= 0 &&
-             av_buffersrc_add_frame_flags(paletteIn, nullptr, 0) >= 0;
+        if (!gif->framePalettes)
+            ok = ok && av_buffersrc_add_frame_flags(paletteIn, palette, 0) >= 0 &&
+                 av_buffersrc_add_frame_flags(paletteIn, nullptr, 0) >= 0;
         if (!ok) setError(gif, "the installed FFmpeg libraries cannot map frames to a palette (paletteuse)");
     }
     if (ok && (std::fflush(gif->spill) != 0 || std::fseek(gif->spill, 0, SEEK_SET) != 0)) {
@@ -189,6 +218,10 @@ bool VIDGIF_replay(VIDGIF *gif, bool (*take)(void *context, AVFrame *frame), voi
         if (std::fread(gif->bits.data(), 1, gif->bits.size(), gif->spill) != gif->bits.size()) {
             setError(gif, "cannot read the GIF's frames back");
             ok = false;
+        } else if (gif->framePalettes &&
+                   (gif->palettes[i]->pts = i, av_buffersrc_add_frame_flags(paletteIn, gif->palettes[i], 0) < 0)) {
+            setError(gif, "cannot map the frames to their palettes");
+            ok = false;
         } else if (!push(gif, in, gif->bits.data(), i)) {
             setError(gif, "cannot map the frames to the palette");
             ok = false;
@@ -196,6 +229,7 @@ bool VIDGIF_replay(VIDGIF *gif, bool (*take)(void *context, AVFrame *frame), voi
             ok = drain(gif, sink, take, context);
         }
     }
+    if (ok && gif->framePalettes) ok = av_buffersrc_add_frame_flags(paletteIn, nullptr, 0) >= 0;
     ok = ok && av_buffersrc_add_frame_flags(in, nullptr, 0) >= 0 && drain(gif, sink, take, context);
     av_frame_free(&palette);
     avfilter_graph_free(&map);

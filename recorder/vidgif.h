@@ -1,4 +1,4 @@
-// vidgif.h -- the GIF's palette, made for the whole clip: libavfilter's
+// vidgif.h -- the GIF's palette, made for the whole clip (or for each frame): libavfilter's
 // palettegen counts the colours of every frame as the run goes, while the
 // frames wait at the recorded size in an unnamed temporary file (5.9 MB per
 // virtual second at 30 fps, gone with the process however it ends); at the
@@ -11,8 +11,12 @@ struct AVFrame;
 struct VIDGIF;
 
 // width x height bitmaps, scaled to scale x scale blocks on the way out;
-// frame pts count in 1/fps. Null with the reason in `why`.
-VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, char *why, int32_t whySize);
+// frame pts count in 1/fps. framePalettes: each frame gets a palette of its
+// own (palettegen per frame, kept until the replay: 1 KB a frame), where a
+// clip that changes its colours keeps its shading; else one for the clip.
+// Null with the reason in `why`.
+VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, char *why,
+                   int32_t whySize);
 void    VIDGIF_delete(VIDGIF **gif);  // also drops the waiting frames; sets *gif to null
 // One frame: a 24-bit bottom-up bitmap, blue first, of the size given.
 bool    VIDGIF_addFrame(VIDGIF *gif, const uint8_t *bits);

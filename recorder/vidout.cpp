@@ -75,6 +75,7 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     options.height = ask.height;
     options.scale = ask.scale > 0 ? ask.scale : options.kind ? options.kind->defaultScale : 1;
     options.fps = ask.fps;
+    options.framePalettes = ask.gifFramePalettes;
     options.sampleRate = ask.sampleRate;
     char reason[256] = "";
     v->video = VIDREC_open(ask.videoPath.c_str(), options, reason, sizeof reason);

@@ -198,7 +198,7 @@ bool openVideo(VIDREC *video) {
         if (code < 0) { setError(video, "cannot open the video encoder", code); return false; }
         if (video->options.kind->picture == VIDKIND_PALETTE) {
             const VIDREC_OPTIONS &o = video->options;
-            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, video->error, sizeof video->error);
+            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, o.framePalettes, video->error, sizeof video->error);
             if (!video->gif) return false;
         }
         video->picture->format = c->pix_fmt;

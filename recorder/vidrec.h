@@ -18,6 +18,7 @@ struct VIDREC_OPTIONS {
     int32_t scale;       // every source pixel becomes a scale x scale block
     int32_t fps;         // video frames per virtual second
     int32_t sampleRate;  // of the 16-bit mono samples handed in
+    bool    framePalettes;  // a GIF: a palette for each frame instead of one for the clip
 };
 
 struct VIDREC;

@@ -3,9 +3,10 @@
 // picture begin together), scales the canvas by whole device pixels at a
 // position on the device's pixel grid, turns the page's buttons into the
 // show's keys (mute is the show's own key M), starts at the scene the address
-// names (?scene=ball), offers fullscreen, the gentle mode (on by itself
-// when the system asks for reduced motion) and a volume that is remembered,
-// and says when the show has ended or could not run.
+// names (?scene=ball), offers fullscreen and sharing, the gentle mode (on by
+// itself when the system asks for reduced motion) and a volume that is
+// remembered, keeps itself for use without the network (sw.js), and says
+// when the show has ended or could not run.
 // document.body.dataset.state follows: loading, ready, starting, running,
 // ended, failed.
 (function () {
@@ -28,7 +29,10 @@
 
   function state() { return document.body.dataset.state; }
   function setState(value) { document.body.dataset.state = value; }
-  function say(line) { status.textContent = line; }
+  function say(line) {
+    status.textContent = line;
+    if (frame) fit();  // a longer line takes room from the picture
+  }
 
   function setControls(enabled) {
     for (var i = 0; i < keyButtons.length; ++i) keyButtons[i].disabled = !enabled;
@@ -80,17 +84,29 @@
   }
 
   // Integer scale in device pixels, so every show pixel is a sharp square of
-  // the same size, in the room the layout gives the stage. The canvas keeps
-  // its own size in the layout and is scaled by a transform, moved so that
-  // its corner lies on a device pixel: a CSS size such as 1024/3 px is
-  // rounded by the layout and then painted with some columns a pixel wider.
+  // the same size, the largest that leaves the controls in view: beside the
+  // picture (held sideways) they keep their least width, under it (upright)
+  // their height. The canvas keeps its own size in the layout and is scaled
+  // by a transform, moved so that its corner lies on a device pixel: a CSS
+  // size such as 1024/3 px is rounded by the layout and then painted with
+  // some columns a pixel wider.
   var frame = document.getElementById('frame');
+  var main = document.querySelector('main');
+  var side = document.getElementById('side');
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === stage;
-    var roomWidth = full ? window.innerWidth : stage.clientWidth;
-    var stageTop = stage.getBoundingClientRect().top + window.scrollY;
-    var roomHeight = full ? window.innerHeight : window.innerHeight - stageTop - 8;
+    var roomWidth = window.innerWidth, roomHeight = window.innerHeight;
+    if (!full) {
+      var css = getComputedStyle(main);
+      var px = function (value) { return parseFloat(value) || 0; };
+      var beside = side.getBoundingClientRect().left > stage.getBoundingClientRect().left + 1;
+      var stageTop = stage.getBoundingClientRect().top + window.scrollY;
+      roomWidth = main.clientWidth - px(css.paddingLeft) - px(css.paddingRight);
+      roomHeight = window.innerHeight - stageTop - px(css.paddingBottom);
+      if (beside) roomWidth -= px(css.columnGap) + px(getComputedStyle(side).minWidth);
+      else roomHeight -= px(css.rowGap) + side.getBoundingClientRect().height;
+    }
     var scale = Math.max(1, Math.floor(Math.min(roomWidth * ratio / canvas.width, roomHeight * ratio / canvas.height)));
     var zoom = scale / ratio;
     frame.style.width = (canvas.width * zoom) + 'px';
@@ -111,12 +127,13 @@
     }
   }
 
+  var kRefused = 'The browser refused sound: the show runs on silently.';
+
   // Resolves to '' once the context runs, else to the line that says why
   // there is no sound: the browser refused it, or its audio did not start
   // within a second (a machine without a sound device).
   function resumeAudio(audio) {
     return new Promise(function (resolve) {
-      var kRefused = 'The browser refused sound: the show runs on silently.';
       var timer = setTimeout(function () {
         resolve('No sound: the browser\'s audio did not start, so the show runs on silently.');
       }, 1000);
@@ -182,31 +199,43 @@
     Module.callMain(args);
   }
 
+  function runSilently(line, audio) {
+    say(line);
+    if (audio) {
+      try { audio.close(); } catch (e) { /* already closed */ }
+    }
+    mute.textContent = 'No sound';
+    run(null);
+  }
+
   function start() {
     if (state() !== 'ready') return;
     setState('starting');
     overlay.hidden = true;
     var audio = openAudio();
     if (!audio) {
-      say('No sound: this browser has no Web Audio.');
-      run(null);
+      runSilently('No sound: this browser has no Web Audio.', null);
       return;
     }
     // Made and resumed in the click, so that the browser lets it play; a
-    // browser that refuses sound gets the show without it.
+    // browser that refuses sound gets the show without it. Started without
+    // the visitor's gesture (the start came from a script), a suspended
+    // context is refused for sure, and the browser would only make the show
+    // wait: it starts at once.
+    var activation = navigator.userActivation;
+    if (audio.state !== 'running' && activation && !activation.isActive) {
+      runSilently(kRefused, audio);
+      return;
+    }
     resumeAudio(audio).then(function (silence) {
-      if (!silence) {
-        run(audio);
-        return;
-      }
-      say(silence);
-      try { audio.close(); } catch (e) { /* already closed */ }
-      run(null);
+      if (silence) runSilently(silence, audio);
+      else run(audio);
     });
   }
 
   // The show's M turns its sound off and on; the button says which is next.
   function toggleMuted() {
+    if (mute.disabled) return;  // no sound to turn off: the button stays as it is
     var muted = mute.getAttribute('aria-pressed') !== 'true';
     mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
     mute.textContent = muted ? 'Unmute' : 'Mute';
@@ -229,7 +258,10 @@
     return;
   }
 
-  if (scene && !sceneKnown) say('There is no scene "' + scene + '": the show starts as usual.');
+  if (scene && !sceneKnown) {
+    var named = scene.length > 40 ? scene.slice(0, 40) + '\u2026' : scene;  // an address can be any length
+    say('There is no scene "' + named + '": the show starts as usual.');
+  }
 
   window.Module = {
     canvas: canvas,
@@ -256,13 +288,20 @@
     if (state() === 'ended') window.location.reload();
     else start();
   });
+  // A button sends its key at most once a painted frame, and only once the
+  // show has read the one before (Module.sendKey): a burst of taps is a few
+  // presses, not a queue. The keyboard's own repeats go to the show as they come.
+  var pressedThisFrame = false;
   for (var i = 0; i < keyButtons.length; ++i) {
     keyButtons[i].addEventListener('click', function (event) {
-      window.Module.sendKey(Number(event.currentTarget.dataset.key));
+      var button = event.currentTarget;
       if (!touch) canvas.focus();  // the keyboard goes on driving the show
+      if (pressedThisFrame || !window.Module.sendKey(Number(button.dataset.key))) return;
+      pressedThisFrame = true;
+      requestAnimationFrame(function () { pressedThisFrame = false; });
+      if (button === mute) toggleMuted();
     });
   }
-  mute.addEventListener('click', toggleMuted);
 
   // Before the show runs, a key does nothing to the page (space would scroll
   // it), except moving between the page's controls and using them.
@@ -279,14 +318,44 @@
   }, true);
 
   if (touch) document.getElementById('keys').open = false;
-  if (document.fullscreenEnabled && stage.requestFullscreen) {
-    fullscreen.hidden = false;
+  // In the layout from the start, gone before the page is shown where there is no fullscreen.
+  if (!document.fullscreenEnabled || !stage.requestFullscreen) {
+    fullscreen.hidden = true;
+  } else {
     fullscreen.addEventListener('click', function () {
       stage.requestFullscreen().catch(function () { say('The browser refused fullscreen.'); });
     });
   }
+  // Share where the browser can (a phone's share sheet), else copy the
+  // address; neither: no button.
+  var share = document.getElementById('share');
+  if (navigator.share) {
+    share.textContent = 'Share';
+    share.addEventListener('click', function () {
+      navigator.share({ title: document.title, url: window.location.href }).catch(function () { /* dismissed */ });
+    });
+  } else if (navigator.clipboard && navigator.clipboard.writeText) {
+    share.addEventListener('click', function () {
+      navigator.clipboard.writeText(window.location.href).then(function () { say('The link is copied.'); },
+                                                              function () { say('The browser refused to copy the link.'); });
+    });
+  } else {
+    share.hidden = true;
+  }
+  // After one visit the page opens and runs without the network (sw.js).
+  if (navigator.serviceWorker && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(function () { /* the page works without */ });
   document.addEventListener('fullscreenchange', fit);
   window.addEventListener('resize', fit);
+  // A scroll bar that comes or goes moves the picture without a resize.
+  if (window.ResizeObserver) {
+    var laidWidth = 0;
+    new ResizeObserver(function () {
+      if (main.clientWidth === laidWidth) return;
+      laidWidth = main.clientWidth;
+      fit();
+    }).observe(main);
+  }
   document.getElementById('switches').addEventListener('toggle', fit);
   document.getElementById('keys').addEventListener('toggle', fit);
   fit();

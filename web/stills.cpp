@@ -1,12 +1,16 @@
-// stills.cpp -- plovdemo-webstills: the page's two pictures, written at build
-// time. The favicon is the show's icon; the preview that a shared link shows
-// is a frame of the show recorded on the headless host, each show pixel a
-// 2x2 block. The web build has no PNG library: the files are deflated here,
-// with the fixed codes and runs only, which suits these pictures.
-//   plovdemo-webstills FAVICON.png PREVIEW.png
+// stills.cpp -- plovdemo-webstills: the page's pictures, written at build
+// time. The favicon is the show's icon; the installed page's two icons are
+// the same logo at 192 and 512 pixels, in the middle of a black square wide
+// enough that a launcher's round mask leaves it whole; the preview that a
+// shared link shows is a frame of the show recorded on the headless host,
+// each show pixel a 2x2 block. The web build has no PNG library: the files
+// are deflated here, with the fixed codes and runs only, which suits these
+// pictures.
+//   plovdemo-webstills FAVICON.png PREVIEW.png ICON192.png ICON512.png
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "demo/icon.h"
@@ -145,18 +149,33 @@ bool writePng(const char *path, const std::vector<uint8_t> &rgb, int32_t width, 
     return std::fclose(out) == 0 && written;
 }
 
-bool writeIcon(const char *path) {
+// The icon, each pixel a scale x scale block, centred on a black square of
+// side pixels (side >= the icon's side times scale).
+bool writeIcon(const char *path, int32_t scale, int32_t side) {
     IMG *icon = ICON_new();
     if (!icon) return false;
-    std::vector<uint8_t> rgb;
-    for (int32_t i = 0; i < icon->width * icon->height; ++i) {
-        const uint32_t p = icon->pixels[i];
-        rgb.insert(rgb.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+    const int32_t margin = (side - icon->width * scale) / 2;
+    bool written = false;
+    if (margin >= 0 && icon->width == icon->height) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(side) * side * 3, 0);
+        for (int32_t y = 0; y < icon->height * scale; ++y)
+            for (int32_t x = 0; x < icon->width * scale; ++x) {
+                const uint32_t p = icon->pixels[(y / scale) * icon->width + x / scale];
+                uint8_t *to = rgb.data() + (static_cast<size_t>(y + margin) * side + x + margin) * 3;
+                to[0] = static_cast<uint8_t>(p >> 16);
+                to[1] = static_cast<uint8_t>(p >> 8);
+                to[2] = static_cast<uint8_t>(p);
+            }
+        written = writePng(path, rgb, side, side);
     }
-    const bool written = writePng(path, rgb, icon->width, icon->height);
     IMG_delete(&icon);
     return written;
 }
+
+struct ICONFILE { int32_t scale, side; };
+// The favicon is the icon as it is (128 pixels); the installed page's keep
+// the logo within the middle 80%, which any launcher's mask shows.
+constexpr ICONFILE kIcons[] = {{1, 128}, {1, 192}, {3, 512}};
 
 // bits: the presented 24-bit bottom-up bitmap, blue first.
 void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) {
@@ -181,14 +200,16 @@ void onFrame(int32_t frame, const uint8_t *bits, int32_t width, int32_t height) 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fputs("usage: plovdemo-webstills FAVICON.png PREVIEW.png\n", stderr);
+    if (argc != 5) {
+        std::fputs("usage: plovdemo-webstills FAVICON.png PREVIEW.png ICON192.png ICON512.png\n", stderr);
         return 2;
     }
-    if (!writeIcon(argv[1])) {
-        std::fprintf(stderr, "plovdemo-webstills: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    const char *iconPaths[] = {argv[1], argv[3], argv[4]};
+    for (size_t i = 0; i < std::size(kIcons); ++i)
+        if (!writeIcon(iconPaths[i], kIcons[i].scale, kIcons[i].side)) {
+            std::fprintf(stderr, "plovdemo-webstills: cannot write %s\n", iconPaths[i]);
+            return 1;
+        }
     previewPath = argv[2];
     HEADLESS_reset();
     HEADLESS_setFrameHook(onFrame);

@@ -6,7 +6,7 @@
 //   "faded"                  Escape's fade has been presented; exit 0 follows
 // Each frame marks the pixel under the pointer in magenta. "--scale N",
 // "--fullscreen" and "--window-id ID" go to the SDL backend as plovdemo's
-// options do.
+// options do; "--frames" reports each present.
 #include "image/img.h"
 #include "platform/host.h"
 #include "platform/desktop.h"
@@ -21,6 +21,8 @@
 #include <string>
 
 namespace {
+
+bool printFrames = false;
 
 void probe() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -38,6 +40,7 @@ void probe() {
         WINPTR_read(pointer);
         IMG_setPixel(screen, pointer->windowX, pointer->windowY, 0xFF00FFu);
         WINDPY_present(display, screen);
+        if (printFrames) std::printf("frame %u\n", frame + 1);
         if (pointer->windowX != lastX || pointer->windowY != lastY) {
             lastX = pointer->windowX;
             lastY = pointer->windowY;
@@ -72,6 +75,7 @@ int main(int argc, char **argv) {
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
         else if (arg == "--fullscreen") options.fullscreen = true;
         else if (arg == "--window-id" && i + 1 < argc && DESKTOP_windowId(argv[i + 1], &options.window)) ++i;
+        else if (arg == "--frames") printFrames = true;
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

@@ -25,6 +25,7 @@ mute) args=(--mute) ;;
 volume) args=(--volume 6) ;;
 gentle) args=(--gentle --scene ball) ;;
 fullscreen) args=(--fullscreen) ;;
+minimise) args=(--frames) ;;
 esac
 case "$check" in
 fullscreen|f11|togglefullscreen) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
@@ -115,7 +116,7 @@ fi
 # it the way Ctrl+C in a terminal delivers it.
 audio=$tmp/audio.raw
 case "$check" in
-audio|volume|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
+audio|volume|lostdisplay|mute|restarts|minimise) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
 soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
@@ -418,6 +419,31 @@ restarts)
     waitExit 120
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error"
+    ;;
+minimise)
+    # Minimised, the probe presents nothing over 5 s while its sound plays on
+    # (the disk driver writes it as it plays); restored, it presents again.
+    lastFrame() { sed -n 's/^frame //p' "$out" | tail -n 1; }
+    for _ in $(seq 100); do [ -n "$(lastFrame)" ] && break; sleep 0.1; done
+    xdotool windowminimize --sync "$window" || fail "the window could not be minimised"
+    # The frame under way as the window went may still come: two reads half a second apart agree.
+    held=$(lastFrame)
+    for _ in $(seq 20); do
+        sleep 0.5
+        [ "$(lastFrame)" = "$held" ] && break
+        held=$(lastFrame)
+    done
+    bytes=$(stat -c %s "$audio")
+    sleep 5
+    [ "$(lastFrame)" = "$held" ] || fail "minimised: frames $held to $(lastFrame) presented over 5 s"
+    [ "$(stat -c %s "$audio")" -gt "$bytes" ] || fail "minimised: the sound stopped"
+    echo "minimised at frame $held: no present over 5 s, $(($(stat -c %s "$audio") - bytes)) bytes of sound played"
+    xdotool windowactivate --sync "$window" || fail "the window could not be restored"
+    for _ in $(seq 100); do [ "$(lastFrame)" -gt $((held + 10)) ] && break; sleep 0.1; done
+    [ "$(lastFrame)" -gt $((held + 10)) ] || fail "restored: no present since frame $held"
+    kill -INT "$pid"
+    waitExit 10
+    [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     ;;
 soundgone)
     for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done

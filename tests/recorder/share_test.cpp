@@ -1,6 +1,6 @@
 // The recorder's files for sharing: the same bytes from the same options,
-// previews (animated GIF and WebP) of a size for a README, and the fade and
-// gain options.
+// previews (animated GIF and WebP) of a size for a README, the GIF's frame
+// palettes and the README's own preview, and the fade and gain options.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -151,6 +151,62 @@ TEST(Share, GifPreviewHoldsTheClipInItsPalette) {
     }
 }
 
+int32_t colours(const std::vector<uint8_t> &rgb32) {
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i + 3 < rgb32.size(); i += 4) seen.push_back(rgb32[i] | rgb32[i + 1] << 8 | rgb32[i + 2] << 16);
+    std::sort(seen.begin(), seen.end());
+    return static_cast<int32_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+// The shaded balls in a GIF with a palette for each frame: every frame holds
+// at least 200 colours where the show's own has more than 256, and is closer
+// to it than in the clip's one palette, which bands them.
+TEST(Share, GifFramePalettesKeepTheShading) {
+    const std::string framed = RECORD_tempName("framed.gif"), clip = RECORD_tempName("clip.gif");
+    const std::string mkv = RECORD_tempName("balls.mkv");
+    const std::string run = "--scene ball --seconds 3 --fps 10 --video ";
+    ASSERT_EQ(RECORD_capture(run + framed + " --gif-palette frame"), 0);
+    ASSERT_EQ(RECORD_capture(run + clip), 0);
+    ASSERT_EQ(RECORD_capture(run + mkv), 0);
+    const Decoded got = decodeAll(framed), banded = decodeAll(clip), want = decodeAll(mkv);
+    for (const std::string &path : {framed, clip, mkv}) std::remove(path.c_str());
+    ASSERT_EQ(got.frames.size(), want.frames.size());
+    ASSERT_EQ(banded.frames.size(), want.frames.size());
+    int32_t shaded = 0;
+    for (size_t k = 0; k < want.frames.size(); ++k) {
+        if (colours(want.frames[k]) <= 256) continue;
+        SCOPED_TRACE(k);
+        ++shaded;
+        EXPECT_GE(colours(got.frames[k]), 200);
+        EXPECT_GT(psnr(got.frames[k], want.frames[k]), psnr(banded.frames[k], want.frames[k]));
+    }
+    EXPECT_GE(shaded, 10);
+}
+
+// The README's preview (its command is in the README): the main scene from
+// its first frame, then the balls with 200 colours a frame or more, ending
+// on a frame of them, in about 1 MB.
+TEST(Share, ReadmePreviewShowsTheMainSceneThenTheShadedBalls) {
+    const std::string path = PLOVDEMO_PREVIEW_GIF;
+    const Decoded preview = decodeAll(path);
+    ASSERT_GE(preview.frames.size(), 100u);
+    EXPECT_LE(bytesOf(path).size(), 1100000u);
+    const auto lit = [](const std::vector<uint8_t> &f) {
+        return std::count_if(f.begin(), f.end(), [](uint8_t v) { return v != 0; });
+    };
+    // The main scene: a few colours of lines and dots on black.
+    EXPECT_LE(colours(preview.frames[0]), 32);
+    EXPECT_GT(lit(preview.frames[0]), 0);
+    size_t balls = 0;
+    while (balls < preview.frames.size() && colours(preview.frames[balls]) < 200) ++balls;
+    ASSERT_LT(balls, preview.frames.size()) << "no frame of the balls";
+    EXPECT_GE(balls, 60u) << "the main scene lasts three seconds at least";
+    for (size_t k = balls; k < preview.frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(colours(preview.frames[k]), 200);
+    }
+}
+
 // A 5 s WebP at its default size: an opaque 512x512 canvas that loops for
 // ever, lossless, frames lasting 5 s in all, well under 1 MB. FFmpeg 5.1 cannot decode
 // an animated WebP, so the test reads its chunks.
@@ -280,6 +336,9 @@ TEST(Share, PreviewFadeAndGainValuesAreChecked) {
         "--seconds 3 --gain -61 --video " + mp4,
         "--seconds 3 --gain 3dB --video " + mp4,
         "--seconds 3 --gain 6",                               // no sound written
+        "--seconds 3 --gif-palette frames --video " + gif,    // clip or frame
+        "--seconds 3 --gif-palette frame --video " + mp4,     // a GIF's alone
+        "--seconds 3 --gif-palette frame",                    // no video
     };
     for (const std::string &options : kCases) {
         SCOPED_TRACE(options);

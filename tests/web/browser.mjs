@@ -10,7 +10,8 @@ import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { pollUntil } from './poll.mjs';
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json' };
 
 // Serves `folder` on 127.0.0.1 at a free port; every request's path is kept.
 // Isolated: the headers that make the page cross-origin isolated, whose clock
@@ -39,7 +40,9 @@ export function serve(folder, { isolated = false } = {}) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close() });
+      // close lets open connections finish; stop ends them too, as a network gone.
+      const stop = () => { server.close(); server.closeAllConnections(); };
+      resolve({ origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close(), stop });
     });
   });
 }
@@ -57,7 +60,11 @@ export function chromiumPath() {
 
 // Starts headless Chromium with a fresh profile and nothing that reaches out:
 // every host but the loopback one goes to a proxy that is not there.
-export async function launch() {
+// autoplay: Chromium's --autoplay-policy. Headless Chromium lets a page's
+// audio play without a gesture under user-gesture-required; under
+// document-user-activation-required it keeps the audio of a page the
+// visitor has not touched suspended, as a browser with its defaults does.
+export async function launch({ autoplay = 'user-gesture-required' } = {}) {
   const path = chromiumPath();
   if (!path) throw new Error('chromium is not installed (bash tools/deps.sh web)');
   const profile = mkdtempSync(join(tmpdir(), 'plovdemo-chromium-'));
@@ -65,7 +72,7 @@ export async function launch() {
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
     '--proxy-server=127.0.0.1:9', '--remote-debugging-pipe', '--window-size=800,700',
-    '--autoplay-policy=user-gesture-required', 'about:blank',
+    `--autoplay-policy=${autoplay}`, 'about:blank',
   ];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   // A process group of its own, so that closing ends the helper processes too:

@@ -2,16 +2,18 @@
 // small client of our own: Firefox ESR over WebDriver BiDi (bidi.mjs) and
 // WebKit over classic WebDriver (webdriver.mjs). In each, the same presents
 // and the same sound starts as the recorder's for the same keys, a real P
-// that pauses and a real Escape that ends the show. An engine that lacks what
+// that pauses and a real Escape that ends the show, disabled labels that
+// read, and WebKit's X server ended cleanly. An engine that lacks what
 // the page needs must say so in the page's one line; the test then records
 // the engine and the line instead of failing. An engine that is not installed
 // is skipped, except in CI.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import { serve } from './browser.mjs';
 import { firefoxPath, launchFirefox } from './bidi.mjs';
 import { launchWebKit, webkitDriverPath } from './webdriver.mjs';
-import { environmentSet, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill } from './reference.mjs';
+import { environmentSet, kDisabledContrast, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill } from './reference.mjs';
 
 const kEngines = [
   { name: 'Firefox', installed: firefoxPath, launch: launchFirefox },
@@ -58,6 +60,8 @@ for (const engine of kEngines) {
         t.skip(`${engine.name}: ${line}`);
         return;
       }
+      const contrast = await page.evaluate(kDisabledContrast);
+      assert.ok(contrast >= 4.5, `${engine.name}: a disabled label's contrast is ${contrast}`);
       await page.evaluate(`Module.hostWebTest = { keys: ${JSON.stringify(kKeys)}, pointer: ${JSON.stringify(kRun.pointer)} }`);
       await page.click(...await page.centre('#overlay'));
       await page.waitFor(`document.body.dataset.state === 'running'`);
@@ -88,7 +92,12 @@ for (const engine of kEngines) {
       assert.ok(ended >= endAt + 32 && ended <= endAt + 34, `${engine.name}: ${ended - endAt} presents after Escape`);
       assert.ok((await page.evaluate('Module.hostWebTest.sounds')).at(-1).stop, `${engine.name}: the sound stops at the end`);
     } finally {
-      await browser.close();
+      const ended = await browser.close();
+      // An X server of the client's own ends as asked, its lock file gone.
+      if (browser.display) {
+        assert.deepEqual(ended, [0, null], `${engine.name}: the X server of ${browser.display} ended by ${ended}`);
+        assert.ok(!existsSync(`/tmp/.X${browser.display.slice(1)}-lock`), `${engine.name}: /tmp/.X${browser.display.slice(1)}-lock is left`);
+      }
     }
   });
 }

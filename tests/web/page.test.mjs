@@ -2,20 +2,27 @@
 // headless recorder: the same presented frames and the same sound images for
 // the same keys, real key presses through the browser's input, the end of the
 // show, no request outside the page's folder and a policy that refuses any,
-// a browser that refuses sound, keys before the start, and the line shown
-// when the browser has no WebAssembly.
+// a browser that refuses sound (with the visitor's click, and a start without
+// one, which is told at once), keys before the start, the line shown when the
+// browser has no WebAssembly, and a layout that does not move, fits its lines
+// and has fingertip-sized, readable controls, and axe-core's accessibility
+// rules kept; a hidden page waits as a pause does; the manifest, sharing,
+// and the page run offline after one visit.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { decodePng, launch, serve } from './browser.mjs';
 import {
-  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kDisabledContrast, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
 const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
-// The page's own files; the browser may also ask for the favicon.
+// The page's own files; the browser may also ask for the favicon and the
+// manifest, and the service worker asks for itself and keeps them all.
 const kPageFiles = ['/', '/page.js', '/plovdemo.js', '/plovdemo.wasm'];
+const kKeptFiles = ['/sw.js', '/index.html', '/favicon.png', '/preview.png', '/icon-192.png', '/icon-512.png',
+                    '/manifest.webmanifest'];
 
 let server;
 let browser;
@@ -92,9 +99,153 @@ test('the page presents the recorder\'s frames and sound, takes real keys, and e
   // every file of its own through.
   const foreign = page.urls.filter((url) => !url.startsWith(server.origin + '/'));
   assert.deepEqual(foreign, []);
-  const asked = [...new Set(server.requests)].filter((path) => path !== '/favicon.png').sort();
-  assert.deepEqual(asked, kPageFiles);
+  // The service worker keeps a copy of the page's other files too, as it installs.
+  const asked = [...new Set(server.requests)];
+  assert.deepEqual(kPageFiles.filter((path) => !asked.includes(path)), []);
+  assert.deepEqual(asked.filter((path) => !kPageFiles.includes(path) && !kKeptFiles.includes(path)), []);
   assert.deepEqual(await page.evaluate('window.violations'), [], page.console.join('\n'));
+});
+
+// Laptops and phones either way round, and an address whose scene is 5,000
+// characters long.
+const kLayouts = [
+  { width: 1350, height: 940, ratio: 1 },
+  { width: 1366, height: 768, ratio: 1 },
+  { width: 390, height: 844, ratio: 3, phone: true },
+  { width: 568, height: 320, ratio: 2, phone: true },
+  { width: 360, height: 640, ratio: 3, phone: true, query: `?scene=${'x'.repeat(5000)}` },
+];
+
+// Installed before the page loads: the layout shifts the visitor did not cause.
+const kCollectShifts = `window.shifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifts.push(entry.value);
+  }).observe({ type: 'layout-shift', buffered: true });`;
+
+test('nothing moves once shown, the lines wrap, the controls are fingertip-sized, their disabled labels readable, and a still waits in the square', { timeout: 120000 }, async () => {
+  for (const layout of kLayouts) {
+    const what = `${layout.width}x${layout.height}@${layout.ratio}${layout.query ? ' with a long ?scene=' : ''}`;
+    const page = await browser.newPage();
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: layout.width, height: layout.height, deviceScaleFactor: layout.ratio, mobile: Boolean(layout.phone) });
+    if (layout.phone) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.open(`${server.origin}/${layout.query || ''}`, { beforeLoad: kCollectShifts });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    assert.deepEqual(await page.evaluate('window.shifts'), [], `${what}: layout shifts`);
+    assert.equal(await page.evaluate('document.documentElement.scrollWidth'), layout.width, `${what}: the page is wider than the screen`);
+    const small = await page.evaluate(`[...document.querySelectorAll('button.control, summary')]
+      .map((e) => [e.textContent, e.getBoundingClientRect()]).filter(([, r]) => r.width && (r.width < 44 || r.height < 44))
+      .map(([label, r]) => label + ' ' + Math.round(r.width) + 'x' + Math.round(r.height))`);
+    assert.deepEqual(small, [], `${what}: targets under 44 px`);
+    const contrast = await page.evaluate(kDisabledContrast);
+    assert.ok(contrast >= 4.5, `${what}: a disabled label's contrast is ${contrast}`);
+    // Before the start the square shows a frame of the show, not black.
+    const [left, top, right, bottom] = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * devicePixelRatio)); })()`);
+    const shot = await page.screenshot();
+    let lit = 0;
+    for (let y = top; y < Math.min(bottom, shot.height); ++y)
+      for (let x = left; x < Math.min(right, shot.width); ++x) {
+        const at = (y * shot.width + x) * 4;
+        lit += shot.data[at] + shot.data[at + 1] + shot.data[at + 2] > 30;
+      }
+    assert.ok(lit > (right - left) * (bottom - top) / 100, `${what}: ${lit} lit device pixels in the square before the start`);
+    await page.send('Page.close');
+  }
+});
+
+// axe-core, installed from npm by tests/web/npm.sh (the web_npm fixture).
+const kAxe = process.env.WEB_TEST_NPM ? join(process.env.WEB_TEST_NPM, 'axe-core', 'axe.min.js') : '';
+
+test('axe-core finds nothing to fault before the start and while the show runs', { timeout: 60000 }, async (t) => {
+  if (!kAxe || !existsSync(kAxe)) {
+    assert.ok(!process.env.CI, `axe-core is not installed (${kAxe || 'WEB_TEST_NPM unset'}; bash tests/web/npm.sh)`);
+    t.skip('axe-core is not installed');
+    return;
+  }
+  const page = await openShow();
+  // Put in by the test's own evaluation, which the page's policy does not govern.
+  await page.evaluate(readFileSync(kAxe, 'utf8'));
+  const faults = () => page.evaluate(`axe.run(document).then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.length))`);
+  assert.deepEqual(await faults(), [], 'before the start');
+  await page.evaluate('Module.hostWebTest = { hash: false }');
+  await clickToStart(page);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  assert.deepEqual(await faults(), [], 'while the show runs');
+  await page.send('Page.close');
+});
+
+test('a hidden page presents nothing, its music plays on, and the show goes on where it was', { timeout: 120000 }, async () => {
+  const page = await openShow();
+  await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+  await clickToStart(page);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+
+  // Another tab in front hides the page, as a visitor's would.
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', newWindow: false, background: false });
+  await page.waitFor(`document.visibilityState === 'hidden'`);
+  const { held, after: still } = await waitForStill(page);
+  assert.equal(still, held, 'hidden: no present');
+  const heardAt = await page.evaluate('Module.audioContext.currentTime');
+  await page.waitFor(`Module.audioContext.currentTime > ${heardAt + 0.5}`);
+  const sounds = await page.evaluate('Module.hostWebTest.sounds');
+  assert.ok(sounds.at(-1).loop && !sounds.at(-1).stop, 'the music loops on while hidden');
+  assert.equal(await presents(page), held, 'hidden: still no present');
+
+  // Shown again, it goes on from the frame it held: the recorder, which never
+  // waited, presents the same frames.
+  await browser.send('Target.closeTarget', { targetId });
+  await page.waitFor(`document.visibilityState === 'visible'`);
+  await page.waitFor(`Module.hostWebTest.frames.length >= ${held + 60}`, 60);
+  const frames = await page.evaluate(`Module.hostWebTest.frames.slice(0, ${held + 60})`);
+  const want = recorderFrames(held + 60, [], kPointer);
+  for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `frame ${i + 1} (hidden after ${held})`);
+  await page.send('Page.close');
+});
+
+test('installable, and after one visit it reloads and runs with the network gone', { timeout: 120000 }, async () => {
+  const own = await serve(pageDir);
+  const page = await browser.newPage();
+  try {
+    await page.open(`${own.origin}/`, { beforeLoad: kCollectViolations });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    const { errors } = await page.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], 'the manifest parses');
+    // The worker has taken the page and kept every file of it.
+    await page.waitFor('navigator.serviceWorker.controller !== null');
+    await page.waitFor(`caches.open('plovdemo-page').then((c) => c.keys()).then((k) => k.length >= ${kKeptFiles.length + 2})`);
+    const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((e) => e.errorId), [], 'installable');
+
+    // Sharing: the share sheet where there is one, else the address copied.
+    const [label, canShare] = await page.evaluate(`[document.getElementById('share').textContent, Boolean(navigator.share)]`);
+    assert.equal(label, canShare ? 'Share' : 'Copy link');
+    if (!canShare) {
+      await browser.send('Browser.grantPermissions', { origin: own.origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+      await page.click(...await page.centre('#share'));
+      await page.waitFor(`document.getElementById('status').textContent === 'The link is copied.'`);
+      assert.equal(await page.evaluate('navigator.clipboard.readText()'), `${own.origin}/`);
+    }
+
+    // The network goes: the server ends every connection and the browser is offline.
+    own.stop();
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    const before = own.requests.length;
+    await page.send('Page.reload', { ignoreCache: false });
+    await page.waitFor(`document.body.dataset.state === 'ready'`);
+    await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
+    await clickToStart(page);
+    await page.waitFor('Module.hostWebTest.frames.length >= 200', 60);
+    const frames = await page.evaluate('Module.hostWebTest.frames.slice(0, 200)');
+    const want = recorderFrames(200, [], kPointer);
+    for (let i = 0; i < want.length; ++i) assert.equal(frames[i], want[i], `offline: frame ${i + 1}`);
+    assert.equal(own.requests.length, before, 'nothing reached the server');
+    assert.deepEqual(await page.evaluate('window.violations'), []);
+  } finally {
+    await page.send('Page.close');
+    own.close();
+  }
 });
 
 test('the page\'s policy refuses what is not its own', { timeout: 60000 }, async () => {
@@ -139,6 +290,37 @@ test('keys before the start do nothing to the page, and a refused sound leaves t
   assert.equal(await page.evaluate(`document.getElementById('mute').disabled`), true);
   await page.send('Page.close');
 });
+
+test('started without a gesture, under a policy that wants one, the show starts at once without sound and says so', { timeout: 60000 }, async () => {
+  const strict = await launch({ autoplay: 'document-user-activation-required' });
+  try {
+    await startedWithoutGesture(await strict.newPage());
+  } finally {
+    await strict.close();
+  }
+});
+
+async function startedWithoutGesture(page) {
+  await page.open(`${server.origin}/`);
+  await page.waitFor(`document.body.dataset.state === 'ready'`);
+  await page.evaluate('Module.hostWebTest = { hash: false }');
+  // A script's click is no gesture of the visitor's: the context stays suspended.
+  const [state, line, mute] = await page.evaluate(`(() => {
+    document.getElementById('overlay').click();
+    const mute = document.getElementById('mute');
+    return [document.body.dataset.state, document.getElementById('status').textContent, [mute.disabled, mute.textContent]];
+  })()`);
+  assert.equal(state, 'running', 'the show started in the click, without waiting for the audio');
+  assert.equal(line, 'The browser refused sound: the show runs on silently.');
+  assert.deepEqual(mute, [true, 'No sound']);
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  assert.ok((await page.evaluate('Module.hostWebTest.sounds')).every((s) => s.stop || !s.played));
+  // The show's M still reaches the show; the button keeps saying there is no sound.
+  await page.press('m', 'KeyM', 77);
+  await page.waitFor('Module.hostWebTest.taken.some(([, code]) => code === 77)');
+  assert.deepEqual(await page.evaluate(`[document.getElementById('mute').textContent, document.getElementById('mute').getAttribute('aria-pressed')]`),
+                   ['No sound', 'false']);
+}
 
 test('?scene= begins with that scene, as the recorder\'s --scene does; an unknown one says so', { timeout: 120000 }, async () => {
   const kSceneFrames = 200;  // start-up and the first 70 frames of the scene
@@ -219,7 +401,7 @@ test('the volume control sets the gain node through a limiter above 0 dB, and is
   await again.send('Page.close');
 });
 
-test('the preview a shared link shows is the recorder\'s frame 420, and the favicon is the icon', () => {
+test('the preview a shared link shows is the recorder\'s frame 420, and the favicon and the installed page\'s icons are the icon', () => {
   const preview = decodePng(readFileSync(join(pageDir, 'preview.png')));
   assert.deepEqual([preview.width, preview.height], [512, 512]);
   // Back to the 24-bit bottom-up bitmap the show presented, one pixel of each 2x2 block.
@@ -239,6 +421,25 @@ test('the preview a shared link shows is the recorder\'s frame 420, and the favi
   let lit = 0;
   for (let i = 0; i < icon.data.length; i += 4) lit += icon.data[i] === 255 && icon.data[i + 1] === 255 && icon.data[i + 2] === 255;
   assert.ok(lit > 1000 && lit < 128 * 64, `${lit} white pixels of the logo`);
+  // The installed page's icons: the same logo, 1 and 3 pixels a pixel, in the
+  // middle of a black square, within the 80% a launcher's mask keeps.
+  for (const [name, side, scale] of [['icon-192.png', 192, 1], ['icon-512.png', 512, 3]]) {
+    const big = decodePng(readFileSync(join(pageDir, name)));
+    assert.deepEqual([big.width, big.height], [side, side], name);
+    const margin = (side - 128 * scale) / 2;
+    let same = true, outside = 0;
+    for (let y = 0; y < side; ++y)
+      for (let x = 0; x < side; ++x) {
+        const at = (y * side + x) * 4;
+        const inside = x >= margin && x < side - margin && y >= margin && y < side - margin;
+        if (!inside) { outside += big.data[at] | big.data[at + 1] | big.data[at + 2]; continue; }
+        const from = (((y - margin) / scale | 0) * 128 + ((x - margin) / scale | 0)) * 4;
+        for (let c = 0; c < 3; ++c) same &&= big.data[at + c] === icon.data[from + c];
+      }
+    assert.ok(same, `${name}: the favicon's logo, ${scale} pixels a pixel`);
+    assert.equal(outside, 0, `${name}: black around the logo`);
+    assert.ok(128 * scale <= 0.8 * side, `${name}: within the mask`);
+  }
 });
 
 test('a browser without WebAssembly, or without its SIMD, gets one line saying so', { timeout: 60000 }, async () => {

@@ -3,8 +3,9 @@
 // page's controls steer it as the keys do (the recorder gives the same frames
 // and sound for the keys the show read: next part and mute), the drawn
 // pointer follows a touch and no browser arrow lies over it, pause, the end
-// and the restart, and screenshots in portrait and landscape in which every
-// show pixel is an exact square.
+// and the restart, a burst of taps that leaves no queue; and on phones held either way and on laptops, the picture
+// and the controls in view, in screenshots in which every show pixel is an
+// exact square.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, serve } from './browser.mjs';
@@ -14,8 +15,6 @@ import {
 
 const kPortrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
                     screenOrientation: { type: 'portraitPrimary', angle: 0 } };
-const kLandscape = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
-                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
 const kPointer = [100, 60];  // a canvas pixel
 const kFrames = 300;
 
@@ -118,6 +117,63 @@ test('on a phone a tap starts the show, and the controls steer it as the keys do
   await page.send('Page.close');
 });
 
+// The count of keys the show has read, once it stops changing for half a second.
+async function settledTaken(page) {
+  let taken = -1;
+  for (let tries = 0; tries < 40; ++tries) {
+    const now = await page.evaluate('Module.hostWebTest.taken.length');
+    if (now === taken) return now;
+    taken = now;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  throw new Error(`the show went on reading keys: ${taken}`);
+}
+
+test('a burst of taps on Pause is a few presses, with nothing left queued', { timeout: 120000 }, async (t) => {
+  const page = await openPhone();
+  await tapToStart(page, { hash: false });
+  await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
+  const pause = control('pause');
+
+  // 300 presses in one task: one key, the rest refused while it waits.
+  const before = await page.evaluate(`(() => {
+    const before = Module.hostWebTest.taken.length;
+    for (let i = 0; i < 300; ++i) document.querySelector('${pause}').click();
+    return before;
+  })()`);
+  assert.equal(await settledTaken(page), before + 1);
+  const { held, after: still } = await waitForStill(page);
+  assert.equal(still, held, 'one press paused the show');
+
+  // 300 real taps sent at once, which the browser takes as fast as it can:
+  // after the last, the show reads at most the one key still waiting, and it
+  // is paused exactly when it read an odd count of them.
+  const [x, y] = await page.centre(pause);
+  const startedAt = Date.now();
+  const sent = [];
+  for (let i = 0; i < 300; ++i) {
+    sent.push(page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }));
+    sent.push(page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+  }
+  await Promise.all(sent);
+  t.diagnostic(`300 taps in ${Date.now() - startedAt} ms`);
+  const atLast = await page.evaluate('Module.hostWebTest.taken.length');
+  const settled = await settledTaken(page);
+  assert.ok(settled - atLast <= 1, `${settled - atLast} keys read after the last tap`);
+  t.diagnostic(`${settled - before - 1} of 300 real taps read as presses`);
+  const taken = await page.evaluate('Module.hostWebTest.taken');
+  assert.ok(taken.slice(before).every(([, code]) => code === 80));
+  const paused = (settled - before) % 2 === 1;
+  const frames = await page.evaluate('Module.hostWebTest.frames.length');
+  if (paused) {
+    const { held: last, after } = await waitForStill(page);
+    assert.equal(after, last, `${settled - before} presses: paused`);
+  } else {
+    await page.waitFor(`Module.hostWebTest.frames.length > ${frames + 10}`);
+  }
+  await page.send('Page.close');
+});
+
 // Every show pixel of the screenshot is a scale x scale block of the canvas
 // pixel's colour, the canvas starting on a device pixel.
 async function checkBlocks(page, what) {
@@ -155,18 +211,50 @@ async function checkBlocks(page, what) {
   return scale;
 }
 
-test('on a phone the picture is exact whole device pixels in portrait and landscape', { timeout: 120000 }, async () => {
+// Phones held either way and two laptops: the scale (device pixels per show
+// pixel) is the largest at which the picture and the five controls beside or
+// under it are all in view.
+const kScreens = [
+  { width: 667, height: 375, ratio: 2, scale: 2 },      // held sideways: the picture beside the controls
+  { width: 740, height: 360, ratio: 3, scale: 3 },
+  { width: 640, height: 360, ratio: 3, scale: 3 },
+  { width: 568, height: 320, ratio: 2, scale: 2 },      // the shortest: 256 of 320 CSS pixels
+  { width: 844, height: 390, ratio: 3, scale: 4 },
+  { width: 360, height: 640, ratio: 3, scale: 3 },      // upright: the controls under the picture
+  { width: 390, height: 844, ratio: 3, scale: 4 },
+  { width: 412, height: 915, ratio: 3, scale: 4 },
+  { width: 800, height: 1280, ratio: 2, scale: 6 },
+  { width: 1350, height: 940, ratio: 1, scale: 3, laptop: true },
+  { width: 1366, height: 768, ratio: 1, scale: 2, laptop: true },
+];
+
+const kFive = ['next', 'pause', 'end', 'mute'].map(control).concat('#fullscreen');
+
+test('on every screen the whole picture, at the largest exact scale that fits, and the five controls are in view', { timeout: 240000 }, async () => {
   const page = await openPhone();
   await tapToStart(page, { hash: false });
   await page.waitFor('Module.hostWebTest.frames.length >= 140', 60);
   await page.tap(...await page.centre(control('pause')));
   const { held, after: still } = await waitForStill(page);
   assert.equal(still, held);
-  const portrait = await checkBlocks(page, 'portrait');
-  await page.send('Emulation.setDeviceMetricsOverride', kLandscape);
-  await page.waitFor('innerWidth === 844');
-  await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-  const landscape = await checkBlocks(page, 'landscape');
-  assert.ok(portrait >= 4 && landscape >= 3, `scales ${portrait} and ${landscape}`);
+  for (const screen of kScreens) {
+    const what = `${screen.width}x${screen.height}@${screen.ratio}`;
+    const upright = screen.height > screen.width;
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, mobile: !screen.laptop,
+      screenOrientation: { type: upright ? 'portraitPrimary' : 'landscapePrimary', angle: upright ? 0 : 90 },
+    });
+    await page.waitFor(`innerWidth === ${screen.width} && innerHeight === ${screen.height}`);
+    await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    const boxes = await page.evaluate(`${JSON.stringify(['#screen', ...kFive])}.map((selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return [selector, r.left, r.top, r.right, r.bottom, r.width * r.height];
+    })`);
+    for (const [selector, left, top, right, bottom, area] of boxes)
+      assert.ok(area > 0 && left >= 0 && top >= 0 && right <= screen.width + 0.01 && bottom <= screen.height + 0.01,
+                `${what}: ${selector} at ${[left, top, right, bottom].map(Math.round)}, out of view`);
+    assert.equal(await page.evaluate('document.documentElement.scrollWidth'), screen.width, `${what}: the page is wider than the screen`);
+    assert.equal(await checkBlocks(page, what), screen.scale, `${what}: the scale`);
+  }
   await page.send('Page.close');
 });

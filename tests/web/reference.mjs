@@ -102,3 +102,21 @@ export async function waitForStill(page) {
   await pause(400);
   return { held, after: await presents() };
 }
+
+// The lowest contrast ratio (WCAG's, 1 to 21) of a disabled control's label
+// against its background, over the page's controls; 0 if none is disabled.
+export const kDisabledContrast = `(() => {
+  const channels = (colour) => colour.match(/[\\d.]+/g).slice(0, 3).map((v) => {
+    const c = Number(v) / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  const luminance = (colour) => { const [r, g, b] = channels(colour); return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+  let lowest = 0;
+  for (const button of document.querySelectorAll('button.control:disabled')) {
+    const style = getComputedStyle(button);
+    const [a, b] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+    const ratio = (a + 0.05) / (b + 0.05);
+    lowest = lowest ? Math.min(lowest, ratio) : ratio;
+  }
+  return lowest;
+})()`;

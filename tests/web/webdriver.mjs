@@ -2,7 +2,8 @@
 // tests: starts an X server of its own (Xvfb, WebKitGTK needs a display) and
 // Debian's WebKitWebDriver on a loopback port, which opens MiniBrowser with
 // every host but the loopback one behind a proxy that is not there, and
-// speaks WebDriver's HTTP commands with Node's fetch. A page offers what the
+// speaks WebDriver's HTTP commands with Node's fetch; closing ends the X
+// server with SIGTERM, as it expects. A page offers what the
 // engine-neutral tests use: open, evaluate, waitFor, click, press, centre.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -38,16 +39,22 @@ function freePort() {
 }
 
 // Starts a process in a group of its own, so that closing ends its children.
+// stop(signal) sends the group the signal and resolves to how the process
+// ended, [code, signal]; one that outlives a polite signal by 30 s is killed.
 function start(path, args, env = process.env, extraFd = false) {
   const child = spawn(path, args, { stdio: ['ignore', 'ignore', 'pipe', ...(extraFd ? ['pipe'] : [])], detached: true, env });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-4000); });
-  const exited = new Promise((resolve) => child.on('exit', resolve));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve([code, signal])));
+  const send = (signal) => { try { process.kill(-child.pid, signal); } catch { /* gone */ } };
   return {
     child, stderr: () => stderr,
-    async stop() {
-      try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ }
-      await exited;
+    async stop(signal = 'SIGKILL') {
+      send(signal);
+      const timer = signal === 'SIGKILL' ? null : setTimeout(() => send('SIGKILL'), 30000);
+      const how = await exited;
+      clearTimeout(timer);
+      return how;
     },
   };
 }
@@ -85,7 +92,8 @@ async function launchWebKitOnce() {
   const env = { ...process.env, DISPLAY: display, WAYLAND_DISPLAY: '', WEBKIT_DISABLE_DMABUF_RENDERER: '1' };
   const driver = start(driverPath, [`--port=${port}`, '--host=127.0.0.1'], env);
   const client = new WebDriver(`http://127.0.0.1:${port}`, driver.stderr);
-  const stopAll = async () => { await driver.stop(); await x.stop(); };
+  // The X server is asked to end, so that it removes its /tmp/.X<n>-lock.
+  const stopAll = async () => { await driver.stop(); return x.stop('SIGTERM'); };
   try {
     for (let tries = 0; ; ++tries) {  // until the driver listens
       try {
@@ -101,14 +109,16 @@ async function launchWebKitOnce() {
       proxy: { proxyType: 'manual', httpProxy: '127.0.0.1:9', sslProxy: '127.0.0.1:9', noProxy: ['127.0.0.1', 'localhost'] },
     } } });
     client.session = `/session/${sessionId}`;
+    client.display = display;
     client.version = `${capabilities.browserName} ${capabilities.browserVersion}`;
   } catch (e) {
     await stopAll();
     throw e;
   }
+  // Resolves to how the X server ended, [code, signal].
   client.close = async () => {
     try { await client.request('DELETE', client.session); } catch { /* gone */ }
-    await stopAll();
+    return stopAll();
   };
   return client;
 }
