@@ -5,12 +5,14 @@
 // millisecond's resolution, and waveOut looping the WAV image from a feeding
 // thread. The window functions are the window model's (hostwin.h), whose
 // unscaled window this backend shows scaled (desktop.h) about its centre, or
-// fullscreen. No other file includes a Windows header.
+// fullscreen. Only this file and those of platform/win32/ include a Windows
+// header.
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
 #include "platform/hostwin.h"
 #include "platform/wavdata.h"
+#include "platform/win32/winout.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -127,62 +129,6 @@ int floorDiv(int64_t value, int64_t divisor) {
     int64_t q = value / divisor;
     if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
     return static_cast<int>(q);
-}
-
-// --- Standard output and error ------------------------------------------------
-
-bool hasHandle(DWORD which) {
-    const HANDLE handle = GetStdHandle(which);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
-}
-
-// Without a console, what the program printed is kept in two files of the
-// temporary folder and shown in a message box when it ends.
-char outPath[MAX_PATH] = "";
-char errPath[MAX_PATH] = "";
-
-std::string readBack(FILE *stream, const char *path) {
-    std::fflush(stream);
-    std::string text;
-    if (FILE *file = std::fopen(path, "rb")) {
-        char chunk[512];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
-void showBox() {
-    const std::string out = readBack(stdout, outPath), err = readBack(stderr, errPath);
-    std::fclose(stdout);
-    std::fclose(stderr);
-    DeleteFileA(outPath);
-    DeleteFileA(errPath);
-    // A warning alone (no sound device) is no reason to stop the user.
-    const bool error = !err.empty() && err.find("plovdemo: warning: ") != 0;
-    if (error) MessageBoxA(nullptr, err.c_str(), "PLOVDEMO", MB_OK | MB_ICONERROR);
-    else if (!out.empty()) MessageBoxA(nullptr, out.c_str(), "PLOVDEMO", MB_OK | MB_ICONINFORMATION);
-}
-
-// The program is built for the windows subsystem, so a double click opens no
-// console. Started from a console, its output goes to that console; started
-// with redirected output (a script, Wine from a shell), it goes there; with
-// neither, it is shown in a message box when the program ends: the help and
-// the version, and errors as their one line.
-void attachOutput() {
-    const bool out = hasHandle(STD_OUTPUT_HANDLE), err = hasHandle(STD_ERROR_HANDLE);
-    if (out && err) return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        if (!out) (void)std::freopen("CONOUT$", "w", stdout);
-        if (!err) (void)std::freopen("CONOUT$", "w", stderr);
-        return;
-    }
-    char folder[MAX_PATH] = "";
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "plo", 0, outPath) ||
-        !GetTempFileNameA(folder, "plo", 0, errPath))
-        return;
-    if (!std::freopen(outPath, "w", stdout) || !std::freopen(errPath, "w", stderr)) return;
-    std::atexit(showBox);
 }
 
 // --- The window and its model ---------------------------------------------
@@ -473,7 +419,7 @@ bool openAudio() {
 }
 
 // Runs before main: where the program's lines go is settled before it prints.
-[[maybe_unused]] const bool outputAttached = (attachOutput(), true);
+[[maybe_unused]] const bool outputAttached = (WINOUT_attach(), true);
 
 }  // namespace
 

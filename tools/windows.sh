@@ -3,7 +3,7 @@
 # Wine, records the fixed runs of tools/hashrun.sh with the Windows recorder
 # under Wine and with this machine's (every frame hash, the sound hashes and
 # the WAV files must be the same), and packs plovdemo-VERSION-win64.zip: the
-# show, the recorder and a README.txt.
+# show, its console twin plovdemo.com, the recorder and a README.txt.
 #
 # usage: tools/windows.sh [CMAKE OPTION...]
 #   Extra options go to the Windows configure step, e.g. -DPLOVDEMO_PLAIN=ON.
@@ -65,15 +65,16 @@ if [ -z "$capture" ]; then
 fi
 windowsCapture=$(find "$build" -name plovdemo-capture.exe -type f | head -n 1)
 program=$(find "$build" -name plovdemo.exe -type f | head -n 1)
-if [ -z "$windowsCapture" ] || [ -z "$program" ]; then
-  echo "windows: the build made no plovdemo-capture.exe or plovdemo.exe" >&2
+twin=$(find "$build" -name plovdemo.com -type f | head -n 1)
+if [ -z "$windowsCapture" ] || [ -z "$program" ] || [ -z "$twin" ]; then
+  echo "windows: the build made no plovdemo-capture.exe, plovdemo.exe or plovdemo.com" >&2
   exit 1
 fi
 
 # Statically linked: nothing but Windows' own libraries is imported. And
 # hardened as the Linux programs are, the Windows way: loaded at a random
 # address, data never run.
-for exe in "$program" "$windowsCapture"; do
+for exe in "$program" "$twin" "$windowsCapture"; do
   headers=$(x86_64-w64-mingw32-objdump -p "$exe")
   for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     if ! grep -q "^[[:space:]]*$flag\$" <<<"$headers"; then
@@ -130,11 +131,12 @@ perFrame() {
 }
 echo "windows: a recorded frame takes $(perFrame "$capture") us here and $(perFrame wine "$windowsCapture") us under Wine"
 
-# The zip: both programs, stripped, and the README beside them.
+# The zip: the programs, stripped, and the README beside them.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip="$build/plovdemo-$version-win64.zip"
 mkdir -p "$stage/plovdemo-$version-win64"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.exe" "$program"
+x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.com" "$twin"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo-capture.exe" "$windowsCapture"
 sed "s/@VERSION@/$version/" dist/README-windows.txt | sed 's/$/\r/' >"$stage/plovdemo-$version-win64/README.txt"
 rm -f "$zip"

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION -- the Windows
+# programs as a Windows user meets them, under Wine on one Xvfb: started as
+# Explorer starts a program (no console, no standard streams), the help, the
+# version and an error in a message box with the program's exit status and
+# nothing left in the temporary folder; from cmd.exe, the console twin
+# plovdemo.com. Prints "ok: CHECK" for each; the first failure ends the run
+# with status 1.
+# The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
+set -uo pipefail
+if [ $# -ne 4 ]; then
+    echo "usage: tests/e2e/wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION" >&2
+    exit 2
+fi
+show=$1
+twin=$2
+recorder=$3
+version=$4
+screenW=1279
+screenH=1023
+
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "$0")/common.sh"
+for tool in Xvfb xwininfo xdotool python3 wine winepath; do
+    command -v "$tool" >/dev/null || missing "$tool"
+done
+stopHelpers() { wineserver -k 2>/dev/null; }
+export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml="
+
+# What the temporary folder of the prefix holds, one file a line.
+tempFolder=""
+tempFiles() { find "$tempFolder" -type f 2>/dev/null | sort; }
+
+# Started as Explorer starts it: by start.exe, which hands the program no
+# standard streams; start /wait ends with the program's status.
+explorerStart() {
+    wine start /wait /unix "$@" >"$out" 2>"$err" &
+    pid=$!
+}
+
+# Waits for the message box titled $1 and sets box to its window and
+# boxHeight to its height.
+box=""
+boxHeight=0
+waitBox() {
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$box" ] || fail "no message box titled '$1'"
+    boxHeight=$(xwininfo -id "$box" | awk -F: '/Height/{gsub(/ /, "", $2); print $2}')
+}
+
+closeBox() {
+    xdotool windowfocus "$box" 2>/dev/null
+    xdotool key Return
+}
+
+# The help, the version and a bad option without a console: each in a
+# message box (the help's tall, the version's one line), closed with Enter,
+# then the program's status; the temporary folder as it was.
+check_box() {
+    local before
+    before=$(tempFiles)
+    local cases=("--help:0:tall" "--version:0:short" "--scale 9:2:short" "--bogus:2:short")
+    for row in "${cases[@]}"; do
+        IFS=: read -r words want size <<<"$row"
+        read -r -a args <<<"$words"
+        explorerStart "$show" "${args[@]}"
+        waitBox PLOVDEMO
+        if [ "$size" = tall ]; then
+            [ "$boxHeight" -gt 300 ] || fail "'$words': a box $boxHeight px tall, want the whole help"
+        else
+            [ "$boxHeight" -lt 250 ] || fail "'$words': a box $boxHeight px tall, want one line"
+        fi
+        closeBox
+        waitExit 30
+        [ "$status" -eq "$want" ] || fail "'$words' without a console: status $status, want $want"
+    done
+    [ "$(tempFiles)" = "$before" ] || fail "files left in the temporary folder: $(comm -13 <(echo "$before") <(tempFiles))"
+}
+
+# A show without a console ends with Escape, status 0, no box and nothing
+# left behind.
+check_boxshow() {
+    local before window
+    before=$(tempFiles)
+    explorerStart "$show" --mute
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no window"
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool key Escape
+    waitExit 60
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    [ "$(tempFiles)" = "$before" ] || fail "files left in the temporary folder: $(comm -13 <(echo "$before") <(tempFiles))"
+}
+
+# cmd.exe finds plovdemo.com before plovdemo.exe (here a stand-in that
+# prints another version), waits for it, prints its lines before the next
+# command and keeps its status.
+check_console() {
+    local folder=$tmp/console got
+    mkdir -p "$folder"
+    cp "$twin" "$folder/plovdemo.com"
+    cp "$recorder" "$folder/plovdemo.exe"
+    got=$(cd "$folder" && wine cmd /c "plovdemo --version & echo status %ERRORLEVEL%" 2>/dev/null | tr -d '\r')
+    [ "$got" = "plovdemo $version"$'\n'"status 0" ] || fail "cmd /c plovdemo --version printed '$got'"
+    got=$(cd "$folder" && wine cmd /c "plovdemo --scale 9 & echo status %ERRORLEVEL%" 2>&1 | tr -d '\r')
+    [ "$got" = "plovdemo: --scale wants 1 to 8 or auto, not '9'"$'\n'"status 2" ] ||
+        fail "cmd /c plovdemo --scale 9 printed '$got'"
+}
+
+startXvfb "$screenW" "$screenH"
+wineserver -k 2>/dev/null
+wineserver -w
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+tempFolder=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
+[ -d "$tempFolder" ] || fail "no temporary folder $tempFolder"
+
+for check in box boxshow console; do
+    "check_$check"
+    echo "ok: $check"
+done
