@@ -4,7 +4,8 @@
 # Explorer starts a program (no console, no standard streams), the help, the
 # version and an error in a message box with the program's exit status and
 # nothing left in the temporary folder; from cmd.exe, the console twin
-# plovdemo.com. Prints "ok: CHECK" for each; the first failure ends the run
+# plovdemo.com; the recorder's outputs into folders of any name and length,
+# and into NUL and CON. Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
@@ -12,9 +13,9 @@ if [ $# -ne 4 ]; then
     echo "usage: tests/e2e/wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION" >&2
     exit 2
 fi
-show=$1
-twin=$2
-recorder=$3
+show=$(realpath "$1")
+twin=$(realpath "$2")
+recorder=$(realpath "$3")
 version=$4
 screenW=1279
 screenH=1023
@@ -107,6 +108,43 @@ check_console() {
         fail "cmd /c plovdemo --scale 9 printed '$got'"
 }
 
+# Every output of the recorder into folders named beyond the old code page
+# and past 260 characters: the same files as in a plain folder, nothing left
+# under .part, and a message that names the folder as given.
+check_paths() {
+    local long row folder got
+    long=$(printf 'x%.0s' $(seq 100))
+    local folders=("plain" "snow☃" "日本" "müsik ☃" "$long/$long/$long")
+    for row in "${folders[@]}"; do
+        folder=$tmp/paths/$row
+        mkdir -p "$folder"
+        (cd "$tmp/paths" && wine "$recorder" --frames 40 --quiet --wav "$row/a.wav" --frame-hashes "$row/h.txt" \
+            --png-dir "$row/png" --every 10 >"$out" 2>"$err") || fail "'$row': the recorder failed"
+        got=$(cd "$folder" && find . -type f | sort | xargs sha256sum)
+        if [ "$row" = plain ]; then
+            want=$got
+            [ "$(grep -c png <<<"$want")" -eq 4 ] || fail "the plain folder holds $want"
+        fi
+        [ "$got" = "$want" ] || fail "'$row' holds other files than the plain folder: $got"
+    done
+    (cd "$tmp/paths" && wine "$recorder" --frames 1 --quiet --wav "日本/none/a.wav" >"$out" 2>"$err")
+    grep -q "日本/none/a.wav" "$err" || fail "the message does not name 日本/none/a.wav"
+}
+
+# NUL, with a colon or not, is the device, written in place: no NUL.part, no
+# file named NUL. CON is the console: no CON.part either, whether a console
+# is there or not.
+check_devices() {
+    local folder=$tmp/devices row
+    mkdir -p "$folder"
+    for row in "--wav NUL" "--frame-hashes NUL" "--frame-hashes nul:" "--wav nul"; do
+        read -r -a args <<<"$row"
+        (cd "$folder" && wine "$recorder" --frames 20 --quiet "${args[@]}" >"$out" 2>"$err") || fail "'$row' failed"
+    done
+    (cd "$folder" && wine "$recorder" --frames 20 --quiet --frame-hashes CON >"$out" 2>"$err")
+    [ -z "$(ls -A "$folder")" ] || fail "files written beside the devices: $(ls -A "$folder")"
+}
+
 startXvfb "$screenW" "$screenH"
 wineserver -k 2>/dev/null
 wineserver -w
@@ -114,7 +152,7 @@ for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 tempFolder=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
 [ -d "$tempFolder" ] || fail "no temporary folder $tempFolder"
 
-for check in box boxshow console; do
+for check in box boxshow console paths devices; do
     "check_$check"
     echo "ok: $check"
 done
