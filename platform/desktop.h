@@ -23,3 +23,19 @@ struct DESKTOP_OPTIONS {
 // the show starts; false (nothing changed) for a scale out of range or a bad
 // icon, or once the window exists.
 bool DESKTOP_configure(const DESKTOP_OPTIONS *options);
+
+// The scale of --scale auto: the largest whose picture of pictureSide pixels
+// fits about 80% of the screen's smaller side; 1 to DESKTOP_SCALE_MAX.
+// The backends call it when they make the window, and the Windows one again
+// when the window moves to a monitor of another DPI.
+int32_t DESKTOP_autoScale(int32_t pictureSide, int32_t screenWidth, int32_t screenHeight);
+
+// The scale a window gets for --scale asked (1 to DESKTOP_SCALE_MAX): asked,
+// or the largest below it whose window (the picture's pictureWidth x
+// pictureHeight pixels times the scale, plus frameWidth x frameHeight of
+// frame) fits on the screen; at least 1. When it is not asked, note (of
+// noteSize bytes) gets the one line that says so, else "". Fullscreen takes
+// no part in it: it always shows the picture as large as it fits.
+int32_t DESKTOP_fitScale(int32_t asked, int32_t pictureWidth, int32_t pictureHeight, int32_t frameWidth,
+                         int32_t frameHeight, int32_t screenWidth, int32_t screenHeight, char *note,
+                         int32_t noteSize);

@@ -74,6 +74,8 @@ struct Win32 {
 
     // From DESKTOP_configure.
     int32_t   scale = 1;             // window pixels per picture pixel; DESKTOP_SCALE_AUTO until the window exists
+    int32_t   asked = 1;             // the scale the options asked for, or DESKTOP_SCALE_AUTO
+    bool      fitSaid = false;       // the line that the asked scale does not fit is out
     bool      startFullscreen = false;
     bool      fullscreen = false;
     std::atomic<bool> silent{false}; // muted, or the sound device went away
@@ -240,6 +242,8 @@ void setFullscreen(bool on) {
 
 // --- Keys and the window procedure --------------------------------------------
 
+void monitorChanged();  // with the scale's rule, below
+
 uint32_t virtualKey(WPARAM key) {
     if (key >= 'A' && key <= 'Z') return static_cast<uint32_t>(key);
     if (key >= '0' && key <= '9') return static_cast<uint32_t>(key);
@@ -286,6 +290,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (!(pos->flags & SWP_NOSIZE)) win.queue.push_back({HOST_MSG_SIZE, 0});
         break;
     }
+    case WM_DPICHANGED:
+        monitorChanged();
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -304,13 +311,13 @@ void endTimer() {
     win.timerRaised = false;
 }
 
-// Once, before any window: pixels are real pixels on a scaled desktop, the
-// clock ticks every millisecond while the show runs, and the window class.
+// Once, before any window: the clock ticks every millisecond while the show
+// runs, and the window class. Pixels are real pixels on every monitor: the
+// manifest makes the program aware of each monitor's DPI.
 void initVideo() {
     static bool done = false;
     if (done) return;
     done = true;
-    SetProcessDPIAware();
     if (timeBeginPeriod(1) == TIMERR_NOERROR) {
         win.timerRaised = true;
         std::atexit(endTimer);
@@ -329,9 +336,37 @@ void initVideo() {
     if (!RegisterClassExW(&type)) cannotShow(lastError().c_str());
 }
 
-int32_t autoScale() {
-    const int32_t fits = std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) * 4 / 5 / 256;
-    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
+// The scale for a model client area of width x height on the monitor whose
+// full rectangle is given: --scale auto's, or the one asked for as far as
+// the window fits; a scale that does not fit is said once.
+int32_t windowScale(int32_t width, int32_t height, const RECT &monitor) {
+    const int32_t screenW = monitor.right - monitor.left, screenH = monitor.bottom - monitor.top;
+    if (win.asked == DESKTOP_SCALE_AUTO) return DESKTOP_autoScale(std::min(width, height), screenW, screenH);
+    const Borders b = frameOf();
+    char note[200];
+    const int32_t scale =
+        DESKTOP_fitScale(win.asked, width, height, b.left + b.right, b.top + b.bottom, screenW, screenH, note, sizeof note);
+    if (note[0] && !win.fitSaid) say(note);
+    win.fitSaid = win.fitSaid || note[0];
+    return scale;
+}
+
+RECT primaryMonitor() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// On a monitor of another DPI the scale is chosen again from that monitor's
+// size, whole pixels as always, and the window keeps its centre. Windows'
+// suggested rectangle would stretch the picture by the ratio of the DPIs.
+void monitorChanged() {
+    if (!win.window || win.fullscreen) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(win.window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    HOST_RECT model{}, client{};
+    if (!HOST_windowRect(&model) || !HOST_clientRect(&client)) return;
+    const int32_t scale = windowScale(client.right, client.bottom, monitor.rcMonitor);
+    win.scale = scale;
+    const RECT r = realOuter(model);
+    placeWindow(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 }
 
 // --- Sound --------------------------------------------------------------------
@@ -431,6 +466,7 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     if (!scaleOk || !iconOk) return false;
     // The icon comes from the program's resources, where Explorer finds it too.
     win.scale = options->scale;
+    win.asked = options->scale;
     win.startFullscreen = options->fullscreen;
     win.silent = options->mute;
     return true;
@@ -447,7 +483,10 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
     if (place->create) {
         if (win.window) return true;  // one window per process
         initVideo();
-        if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
+        // The show makes the window as large as the client area it wants,
+        // and then grows it by the frame: the scale is chosen for that size.
+        win.scale = windowScale(place->outer.right - place->outer.left, place->outer.bottom - place->outer.top,
+                                primaryMonitor());
         const RECT r = realOuter(place->outer);
         wchar_t name[64] = L"";
         MultiByteToWideChar(CP_UTF8, 0, place->title ? place->title : "", -1, name, 64);

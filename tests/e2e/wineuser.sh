@@ -5,7 +5,7 @@
 # version and an error in a message box with the program's exit status and
 # nothing left in the temporary folder; from cmd.exe, the console twin
 # plovdemo.com; the recorder's outputs into folders of any name and length,
-# and into NUL and CON. Prints "ok: CHECK" for each; the first failure ends the run
+# and into NUL and CON; a --scale larger than the screen. Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
@@ -145,6 +145,48 @@ check_devices() {
     [ -z "$(ls -A "$folder")" ] || fail "files written beside the devices: $(ls -A "$folder")"
 }
 
+# The show's window, started from a shell (its lines go to $out and $err).
+window=""
+startShow() {
+    wine "$show" "$@" >"$out" 2>"$err" &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no visible window named PLOVDEMO"
+}
+
+key() {
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool key --delay 100 "$@"
+}
+
+# Waits up to 5 s for a W x H client area (Wine draws Windows' own frame, so
+# it is centred across and at most a caption's height below centred down).
+waitClient() {
+    local geometry="" w h x y
+    for _ in $(seq 50); do
+        geometry=$(clientGeometry)
+        IFS=x+ read -r w h x y <<<"$geometry"
+        if [ "$w" = "$1" ] && [ "$h" = "$2" ] && [ "$x" -eq $(((screenW - $1) / 2)) ] &&
+            [ "$y" -ge $(((screenH - $2) / 2)) ] && [ "$y" -lt $(((screenH - $2) / 2 + 40)) ]; then
+            return
+        fi
+        sleep 0.1
+    done
+    fail "client area $geometry, want ${1}x${2} centred"
+}
+
+# --scale 8 on a screen 1023 pixels high: the largest scale whose window
+# fits, 3, with one line that says so.
+check_fit() {
+    startShow --scale 8 --mute
+    waitClient 768 768
+    [ "$(tr -d '\r' <"$err")" = "plovdemo: warning: --scale 8 does not fit the 1279x1023 screen: the window takes scale 3" ] ||
+        fail "want one line that --scale 8 does not fit"
+    key Escape
+    waitExit 60
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
+
 startXvfb "$screenW" "$screenH"
 wineserver -k 2>/dev/null
 wineserver -w
@@ -152,7 +194,7 @@ for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 tempFolder=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
 [ -d "$tempFolder" ] || fail "no temporary folder $tempFolder"
 
-for check in box boxshow console paths devices; do
+for check in box boxshow console paths devices fit; do
     "check_$check"
     echo "ok: $check"
 done

@@ -21,6 +21,7 @@ args=()
 case "$check" in
 scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
+scalefit) args=(--scale 8 --mute) ;;  # 1023 holds three times 256, not four
 mute) args=(--mute) ;;
 fullscreen) args=(--fullscreen) ;;
 esac
@@ -177,7 +178,7 @@ elapsedEnd() {
 }
 
 case "$check" in
-scale|scaleauto|pointer3) waitCentred 768 768 ;;
+scale|scaleauto|pointer3|scalefit) waitCentred 768 768 ;;
 fullscreen) waitFullscreen ;;
 *) waitCentred 256 256 ;;
 esac
@@ -257,6 +258,14 @@ mute)
     kill -0 "$pid" 2>/dev/null || fail "ended before SIGINT"
     [ ! -e "$audio" ] || fail "--mute opened the sound device"
     [ ! -s "$err" ] || fail "--mute wrote to standard error"
+    kill -INT "$pid"
+    waitExit 10
+    [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
+    ;;
+scalefit)
+    [ "$(grep -c . "$err")" -eq 1 ] &&
+        grep -qx 'plovdemo: warning: --scale 8 does not fit the 1279x1023 screen: the window takes scale 3' "$err" ||
+        fail "want one line that --scale 8 does not fit"
     kill -INT "$pid"
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
