@@ -8,40 +8,82 @@
 #include "platform/desktop.h"
 #include "platform/winmain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-const char kHelp[] =
+// Lines of at most 79 columns: an 80-column console wraps none of them.
+const char kUsage[] =
     "usage: plovdemo [options]\n"
     "A real-time audiovisual demo rendered in software: a 256x256 picture in a\n"
     "window in the middle of the screen.\n"
     "\n"
-    "  --scale N       show every pixel as an N x N block, N from 1 to 8 (default 1)\n"
-    "  --scale auto    the largest scale whose window fits in about 80% of the screen\n"
-    "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
-    "                  centred on black\n"
-    "  --mute          open no sound device\n"
-    "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
-    "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
-    "                  mesh under the flying logo). The random draws follow from\n"
-    "                  that start: after the first scene the run differs from the\n"
-    "                  show without the option (main gives the show as without it)\n"
-    "  --version       the version, then exit\n"
-    "  --help          this text\n"
+    "  --scale N     show every pixel as an N x N block, N from 1 to 8 (default\n"
+    "                1); a window larger than the screen takes the largest scale\n"
+    "                that fits\n"
+    "  --scale auto  the largest scale whose window fits in about 80% of the\n"
+    "                screen\n"
+    "  --fullscreen  start in fullscreen: the picture as large as whole pixels\n"
+    "                fit, centred on black\n"
+    "  --mute        open no sound device\n"
+    "  --scene NAME  begin with that scene after start-up, then go on with the\n"
+    "                loop as usual: main, ball (balls on a fading picture) or\n"
+    "                logo (the mesh under the flying logo). The random draws\n"
+    "                follow from that start: after the first scene the run\n"
+    "                differs from the show without the option (main gives the\n"
+    "                show as without it)\n"
+    "  --version     the version, then exit\n"
+    "  --help        this text\n"
     "\n"
-    "Keys: Escape fades out and quits, space skips to the next part, P pauses,\n"
-    "0 keeps the current music, 1 scroller, 4 raster bars, 5 / 6 30 / 60 frames\n"
-    "per second, 8 frame-rate overlay, B blur, F trails, G glow, M sound off/on,\n"
-    "Q white/black background, W next clear mode. F11 or Alt+Enter toggles\n"
-    "fullscreen.\n"
+    "Keys:\n";
+
+const char kExit[] =
     "\n"
     "Exit status: 0 when the show ends (Escape, the window closed); 1 when it\n"
     "cannot show its window or loses the display; 2 for a bad option.\n";
 
+// The keys, one row each: the help lists them, and so does F1's window on
+// Windows, where a double-clicked show has no console for the help.
+struct KeyRow {
+    const char *key;
+    const char *effect;
+};
+const KeyRow kKeys[] = {
+    {"Escape", "fade out and quit"},
+    {"space", "next part"},
+    {"P", "pause"},
+    {"0", "keep the current music looping"},
+    {"1", "scroller on/off"},
+    {"4", "raster bars on/off"},
+    {"5 / 6", "30 / 60 frames per second"},
+    {"8", "frame-rate overlay"},
+    {"B", "blur on/off"},
+    {"F", "trails on/off"},
+    {"G", "glow on/off"},
+    {"M", "sound off/on"},
+    {"Q", "white/black background"},
+    {"W", "next clear mode"},
+    {"F11, Alt+Enter", "fullscreen on/off"},
+    {"F1", "this list, in a window of its own (Windows)"},
+};
+
+// The key rows, each as "<indent>KEY<gap>EFFECT\n", the gap as given or,
+// without one, spaces up to column `column`.
+std::string keyList(const char *indent, const char *gap, int column) {
+    std::string text;
+    for (const KeyRow &row : kKeys) {
+        std::string line = std::string(indent) + row.key;
+        if (gap) line += gap;
+        else line.resize(std::max<size_t>(line.size() + 1, static_cast<size_t>(column)), ' ');
+        text += line + row.effect + "\n";
+    }
+    return text;
+}
+
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, nullptr};
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
@@ -128,7 +170,9 @@ int main(int argc, char **argv) {
     Parsed parsed;
     if (!parse(argc, argv, &parsed)) return 2;
     if (parsed.help) {
-        std::fputs(kHelp, stdout);
+        std::fputs(kUsage, stdout);
+        std::fputs(keyList("  ", nullptr, 18).c_str(), stdout);
+        std::fputs(kExit, stdout);
         return 0;
     }
     if (parsed.version) {
@@ -141,7 +185,9 @@ int main(int argc, char **argv) {
         parsed.options.iconWidth = icon->width;
         parsed.options.iconHeight = icon->height;
     }
-    DESKTOP_configure(&parsed.options);  // copies the icon
+    const std::string keys = keyList("", "\t", 0);  // a message box's columns are tab stops
+    parsed.options.keys = keys.c_str();
+    DESKTOP_configure(&parsed.options);  // copies the icon and the keys
     IMG_delete(&icon);
     if (parsed.firstScene != 0) PLOVDEMO_setFirstScene(parsed.firstScene);
     return WINMAIN_run(PLOVDEMO_main);

@@ -17,6 +17,8 @@ struct DESKTOP_OPTIONS {
     const uint32_t *icon;        // iconWidth x iconHeight pixels 0x00RRGGBB, top row first; copied; null: none
     int32_t         iconWidth;
     int32_t         iconHeight;
+    const char     *keys;        // the show's keys, a line each, key and effect split by a tab; copied; null: none.
+                                 // Where a start has no console (Windows), F1 shows them.
 };
 
 // Takes the options for the window the show will open. Called by main before

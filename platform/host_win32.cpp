@@ -77,6 +77,7 @@ struct Win32 {
     int32_t   asked = 1;             // the scale the options asked for, or DESKTOP_SCALE_AUTO
     bool      fitSaid = false;       // the line that the asked scale does not fit is out
     bool      startFullscreen = false;
+    std::string keys;                // the show's keys for F1's box, from DESKTOP_configure
     bool      fullscreen = false;
     std::atomic<bool> silent{false}; // muted, or the sound device went away
     WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
@@ -264,6 +265,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // repeats, and only its first press toggles.
         if (wParam == VK_F11 || (wParam == VK_RETURN && alt)) {
             if ((lParam & (1 << 30)) == 0) setFullscreen(!win.fullscreen);
+            return 0;
+        }
+        // F1 lists the keys beside the show, which runs on: a double-clicked
+        // show has no console to print its help to.
+        if (wParam == VK_F1) {
+            if ((lParam & (1 << 30)) == 0 && !win.keys.empty()) WINOUT_boxAside("PLOVDEMO keys", win.keys.c_str());
             return 0;
         }
         if (message == WM_SYSKEYDOWN && wParam == VK_F4 && alt) break;  // Alt+F4 closes
@@ -469,6 +476,7 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     win.asked = options->scale;
     win.startFullscreen = options->fullscreen;
     win.silent = options->mute;
+    win.keys = options->keys ? options->keys : "";
     return true;
 }
 

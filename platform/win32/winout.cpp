@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,25 @@ bool runChild(DWORD *status) {
     return true;
 }
 
+// The box of WINOUT_boxAside: its texts live here while its thread shows it.
+struct Aside {
+    std::atomic<bool> open{false};
+    std::wstring title, text;
+};
+
+Aside &aside() {
+    static Aside state;
+    return state;
+}
+
+DWORD WINAPI showAside(void *) {
+    Aside &a = aside();
+    // Topmost: in fullscreen the show's window covers the screen.
+    MessageBoxW(nullptr, a.text.c_str(), a.title.c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    a.open = false;
+    return 0;
+}
+
 }  // namespace
 
 void WINOUT_attach() {
@@ -118,4 +138,18 @@ void WINOUT_box(const char *title, const char *text, bool error) {
     const std::wstring wideTitle = wide(title ? title : ""), wideText = wide(text ? text : "");
     MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(),
                 MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+bool WINOUT_boxAside(const char *title, const char *text) {
+    Aside &a = aside();
+    if (a.open.exchange(true)) return false;
+    a.title = wide(title ? title : "");
+    a.text = wide(text ? text : "");
+    const HANDLE thread = CreateThread(nullptr, 0, showAside, nullptr, 0, nullptr);
+    if (!thread) {
+        a.open = false;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
 }

@@ -17,3 +17,8 @@ void WINOUT_attach();
 // A message box of the program: UTF-8 title and text, an error's icon or an
 // information one. Returns when the user closes it.
 void WINOUT_box(const char *title, const char *text, bool error);
+
+// The same box on a thread of its own, so that the show runs on behind it;
+// returns at once. False, and nothing shown, while the last one is still
+// open, or when no thread starts.
+bool WINOUT_boxAside(const char *title, const char *text);

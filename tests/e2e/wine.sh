@@ -243,7 +243,7 @@ check_probekeys() {
     start
     waitCentred 256 256
     python3 "$here/xclient.py" warp $((clientX + 128)) $((clientY + 128))
-    key a shift+a F1 space
+    key a shift+a F2 space
     waitOutput "key 32" 10
     got=$(tr -d '\r' <"$out" | grep '^key' | tr '\n' ' ')
     [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION -- the Windows
+# wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION HOSTPROBE.EXE -- the Windows
 # programs as a Windows user meets them, under Wine on one Xvfb: started as
 # Explorer starts a program (no console, no standard streams), the help, the
 # version and an error in a message box with the program's exit status and
 # nothing left in the temporary folder; from cmd.exe, the console twin
 # plovdemo.com; the recorder's outputs into folders of any name and length,
-# and into NUL and CON; a --scale larger than the screen. Prints "ok: CHECK" for each; the first failure ends the run
+# and into NUL and CON; a --scale larger than the screen; F1's list of keys
+# beside the running show. Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
-if [ $# -ne 4 ]; then
-    echo "usage: tests/e2e/wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION" >&2
+if [ $# -ne 5 ]; then
+    echo "usage: tests/e2e/wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION HOSTPROBE.EXE" >&2
     exit 2
 fi
 show=$(realpath "$1")
 twin=$(realpath "$2")
 recorder=$(realpath "$3")
 version=$4
+hostprobe=$(realpath "$5")
 screenW=1279
 screenH=1023
 
@@ -49,9 +51,12 @@ waitBox() {
     boxHeight=$(xwininfo -id "$box" | awk -F: '/Height/{gsub(/ /, "", $2); print $2}')
 }
 
+# Enter on the box, which then goes away.
 closeBox() {
     xdotool windowfocus "$box" 2>/dev/null
     xdotool key Return
+    for _ in $(seq 100); do xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.1; done
+    fail "the box stayed after Enter"
 }
 
 # The help, the version and a bad option without a console: each in a
@@ -69,7 +74,7 @@ check_box() {
         if [ "$size" = tall ]; then
             [ "$boxHeight" -gt 300 ] || fail "'$words': a box $boxHeight px tall, want the whole help"
         else
-            [ "$boxHeight" -lt 250 ] || fail "'$words': a box $boxHeight px tall, want one line"
+            [ "$boxHeight" -lt 200 ] || fail "'$words': a box $boxHeight px tall, want one line"
         fi
         closeBox
         waitExit 30
@@ -148,7 +153,7 @@ check_devices() {
 # The show's window, started from a shell (its lines go to $out and $err).
 window=""
 startShow() {
-    wine "$show" "$@" >"$out" 2>"$err" &
+    wine "${program:-$show}" "$@" >"$out" 2>"$err" &
     pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no visible window named PLOVDEMO"
@@ -187,6 +192,44 @@ check_fit() {
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
 }
 
+# F1 in the show: the keys in a box of their own, the whole list; Enter
+# closes it, and the show goes on to Escape.
+check_keys() {
+    startShow --mute
+    waitClient 256 256
+    key F1
+    waitBox "PLOVDEMO keys"
+    [ "$boxHeight" -gt 220 ] || fail "a box $boxHeight px tall, want the list of keys"
+    closeBox
+    key Escape
+    waitExit 60
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
+
+# The host probe behind F1's box presents on: its background changes colour
+# every frame, and a corner of its window, beside the box, changes too. A
+# key with the box closed reaches it as before.
+check_keysrun() {
+    program=$hostprobe startShow --scale 3
+    waitClient 768 768
+    key F1
+    waitBox "PLOVDEMO keys"
+    IFS=x+ read -r _ _ x y <<<"$(clientGeometry)"
+    python3 "$here/xclient.py" grab "$x" "$y" 8 8 "$tmp/corner1.ppm"
+    for _ in $(seq 50); do
+        python3 "$here/xclient.py" grab "$x" "$y" 8 8 "$tmp/corner2.ppm"
+        cmp -s "$tmp/corner1.ppm" "$tmp/corner2.ppm" || break
+        sleep 0.1
+    done
+    cmp -s "$tmp/corner1.ppm" "$tmp/corner2.ppm" && fail "the probe stopped presenting behind the box"
+    closeBox
+    key space
+    waitOutput "key 32" 10
+    key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
+
 startXvfb "$screenW" "$screenH"
 wineserver -k 2>/dev/null
 wineserver -w
@@ -194,7 +237,7 @@ for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 tempFolder=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
 [ -d "$tempFolder" ] || fail "no temporary folder $tempFolder"
 
-for check in box boxshow console paths devices fit; do
+for check in box boxshow console paths devices fit keys keysrun; do
     "check_$check"
     echo "ok: $check"
 done
