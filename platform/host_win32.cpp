@@ -522,12 +522,11 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
     return true;
 }
 
-bool HOST_peekMessage(HOST_MESSAGE *message) {
-    if (!message) return false;
-    // Called again with nothing presented in between, the caller is idle (the
-    // show's pause loop): wait briefly for the next event instead of spinning.
-    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
-    win.presented = false;
+namespace {
+
+// Dispatches what the window has waiting until the window procedure has
+// queued a message for the show.
+void dispatchWaiting() {
     MSG msg;
     while (win.queue.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -537,6 +536,25 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
         // Translation into character messages has no reader: keys are read
         // as virtual-key codes.
         DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    if (!message) return false;
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
+    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
+    win.presented = false;
+    dispatchWaiting();
+    // Minimised, the show waits here as its pause waits: no frame is drawn,
+    // the music loops on the feeding thread, and when the window is shown
+    // again the show goes on where it was. A message for the show (the
+    // window closed from the task bar) ends the wait too.
+    while (win.queue.empty() && win.window && IsIconic(win.window)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        dispatchWaiting();
     }
     if (win.queue.empty()) return false;
     *message = win.queue.front();

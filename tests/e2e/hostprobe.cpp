@@ -4,6 +4,7 @@
 //   "key <character>"        a polled key (0 for keys without a character)
 //   "pointer <x> <y>"        the pointer's window position when it changes
 //   "faded"                  Escape's fade has been presented; exit 0 follows
+//   "present <n>"            with --presents: the n-th frame has been presented
 // Each frame marks the pixel under the pointer in magenta. "--scale N" and
 // "--fullscreen" go to the SDL backend as plovdemo's options do.
 #include "image/img.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+bool printPresents = false;  // --presents
+
 void probe() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     WINDPY *display = WINDPY_new();
@@ -37,6 +40,7 @@ void probe() {
         WINPTR_read(pointer);
         IMG_setPixel(screen, pointer->windowX, pointer->windowY, 0xFF00FFu);
         WINDPY_present(display, screen);
+        if (printPresents) std::printf("present %u\n", static_cast<unsigned>(frame + 1));
         if (pointer->windowX != lastX || pointer->windowY != lastY) {
             lastX = pointer->windowX;
             lastY = pointer->windowY;
@@ -70,6 +74,7 @@ int main(int argc, char **argv) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
         else if (arg == "--fullscreen") options.fullscreen = true;
+        else if (arg == "--presents") printPresents = true;
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

@@ -6,7 +6,8 @@
 # nothing left in the temporary folder; from cmd.exe, the console twin
 # plovdemo.com; the recorder's outputs into folders of any name and length,
 # and into NUL and CON; a --scale larger than the screen; F1's list of keys
-# beside the running show. Prints "ok: CHECK" for each; the first failure ends the run
+# beside the running show; a minimised window presents nothing and goes on
+# when shown again (under openbox, which minimises). Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
 set -uo pipefail
@@ -24,10 +25,14 @@ screenH=1023
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
-for tool in Xvfb xwininfo xdotool python3 wine winepath; do
+for tool in Xvfb xwininfo xdotool xprop python3 wine winepath openbox; do
     command -v "$tool" >/dev/null || missing "$tool"
 done
-stopHelpers() { wineserver -k 2>/dev/null; }
+manager=""
+stopHelpers() {
+    wineserver -k 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+}
 export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml="
 
 # What the temporary folder of the prefix holds, one file a line.
@@ -230,6 +235,47 @@ check_keysrun() {
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
 }
 
+presents() { grep -c '^present' <<<"$(tr -d '\r' <"$out")"; }
+
+# Minimised by the window manager, the probe presents nothing for 5 s once
+# it has stopped (the minimise takes a moment to reach it), then goes on
+# from the frame it was at when shown again.
+check_minimised() {
+    openbox >"$tmp/wm.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+        grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
+        sleep 0.1
+    done
+    grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || fail "openbox did not start"
+    local before after
+    program=$hostprobe startShow --presents
+    waitOutput "present 30" 30
+    xdotool windowminimize "$window"
+    for _ in $(seq 100); do xprop -id "$window" WM_STATE | grep -q Iconic && break; sleep 0.1; done
+    xprop -id "$window" WM_STATE | grep -q Iconic || fail "the window was not minimised"
+    # Stopped: no present in half a second, where a running probe makes 15.
+    before=$(presents)
+    for _ in $(seq 40); do
+        sleep 0.5
+        after=$(presents)
+        [ "$after" = "$before" ] && break
+        before=$after
+    done
+    [ "$after" = "$before" ] || fail "the minimised probe presents on"
+    sleep 5
+    after=$(presents)
+    [ "$after" = "$before" ] || fail "$((after - before)) presents in 5 s while minimised"
+    xdotool windowactivate "$window" 2>/dev/null
+    waitOutput "present $((before + 30))" 30
+    grep -qx "present $((before + 1))" <<<"$(tr -d '\r' <"$out")" || fail "no present $((before + 1)) after the window came back"
+    key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    manager=""
+}
+
 startXvfb "$screenW" "$screenH"
 wineserver -k 2>/dev/null
 wineserver -w
@@ -237,7 +283,7 @@ for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 tempFolder=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
 [ -d "$tempFolder" ] || fail "no temporary folder $tempFolder"
 
-for check in box boxshow console paths devices fit keys keysrun; do
+for check in box boxshow console paths devices fit keys keysrun minimised; do
     "check_$check"
     echo "ok: $check"
 done
