@@ -116,6 +116,12 @@ check_console() {
     got=$(cd "$folder" && wine cmd /c "plovdemo --scale 9 & echo status %ERRORLEVEL%" 2>&1 | tr -d '\r')
     [ "$got" = "plovdemo: --scale wants 1 to 8 or auto, not '9'"$'\n'"status 2" ] ||
         fail "cmd /c plovdemo --scale 9 printed '$got'"
+    # An 80-column console wraps no line of either help.
+    local exe
+    for exe in "$twin" "$recorder"; do
+        got=$(wine "$exe" --help 2>/dev/null | tr -d '\r' | awk 'length($0) > 79')
+        [ -z "$got" ] || fail "$(basename "$exe") --help has lines past 79 columns: $got"
+    done
 }
 
 # Every output of the recorder into folders named beyond the old code page
