@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kTitle[] = "PLOVDEMO";
 constexpr char kWarning[] = "plovdemo: warning: ";  // a warning alone is no reason to stop the user
+constexpr wchar_t kChildMark[] = L"PLOVDEMO_OUTPUT_CHILD";  // set in the child's environment
 
 bool hasHandle(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
@@ -63,6 +64,18 @@ std::wstring ownPath() {
     }
 }
 
+// Whether a line of what came on standard error is not a warning.
+bool anError(const std::string &text) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (!line.empty() && line != "\r" && line.rfind(kWarning, 0) != 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 // Runs the program again on the pipes and sets its exit status; false when
 // it could not start (then this process goes on without streams).
 bool runChild(DWORD *status) {
@@ -79,6 +92,9 @@ bool runChild(DWORD *status) {
     start.cbReserved2 = 0;
     const std::wstring program = ownPath();
     std::wstring line = GetCommandLineW();
+    // The child has its streams, so it never starts a child of its own; the
+    // mark makes sure of it, whatever a system makes of the pipes.
+    SetEnvironmentVariableW(kChildMark, L"1");
     PROCESS_INFORMATION child{};
     const bool started = !program.empty() && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                                             nullptr, nullptr, &start, &child);
@@ -101,7 +117,7 @@ bool runChild(DWORD *status) {
     if (err.thread) CloseHandle(err.thread);
     CloseHandle(out.read);
     CloseHandle(err.read);
-    if (!err.text.empty() && err.text.rfind(kWarning, 0) != 0) WINOUT_box(kTitle, err.text.c_str(), true);
+    if (anError(err.text)) WINOUT_box(kTitle, err.text.c_str(), true);
     else if (!out.text.empty()) WINOUT_box(kTitle, out.text.c_str(), false);
     return true;
 }
@@ -129,6 +145,10 @@ DWORD WINAPI showAside(void *) {
 
 void WINOUT_attach() {
     // One stream of the two is enough to print to.
+    if (GetEnvironmentVariableW(kChildMark, nullptr, 0) > 0) {
+        SetEnvironmentVariableW(kChildMark, nullptr);  // not for the programs the show might start
+        return;
+    }
     if (hasHandle(STD_OUTPUT_HANDLE) || hasHandle(STD_ERROR_HANDLE)) return;
     DWORD status = 1;
     if (runChild(&status)) ExitProcess(status);

@@ -244,8 +244,8 @@ check_keysrun() {
 presents() { grep -c '^present' <<<"$(tr -d '\r' <"$out")"; }
 
 # Minimised by the window manager, the probe presents nothing for 5 s once
-# it has stopped (the minimise takes a moment to reach it), then goes on
-# from the frame it was at when shown again.
+# it has stopped (the minimise takes a moment to reach it) while its sound
+# loops on, then goes on from the frame it was at when shown again.
 check_minimised() {
     openbox >"$tmp/wm.log" 2>&1 &
     manager=$!
@@ -254,8 +254,15 @@ check_minimised() {
         sleep 0.1
     done
     grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || fail "openbox did not start"
-    local before after
-    program=$hostprobe startShow --presents
+    local before after heard
+    # Wine's ALSA driver on ALSA's file plugin keeps what the device plays.
+    local audio=$tmp/audio.raw
+    cat >"$tmp/asound.conf" <<CONF
+</usr/share/alsa/alsa.conf>
+pcm.!default { type file slave.pcm "null" file "$audio" format "raw" }
+CONF
+    ALSA_CONFIG_PATH=$tmp/asound.conf WINEDLLOVERRIDES="winepulse.drv,wineoss.drv=d;mscoree,mshtml=" \
+        program=$hostprobe startShow --presents
     waitOutput "present 30" 30
     xdotool windowminimize "$window"
     for _ in $(seq 100); do xprop -id "$window" WM_STATE | grep -q Iconic && break; sleep 0.1; done
@@ -269,9 +276,14 @@ check_minimised() {
         before=$after
     done
     [ "$after" = "$before" ] || fail "the minimised probe presents on"
+    heard=$(stat -c %s "$audio" 2>/dev/null || echo 0)
     sleep 5
     after=$(presents)
     [ "$after" = "$before" ] || fail "$((after - before)) presents in 5 s while minimised"
+    # The sound loops on meanwhile: more than a second of it (44100 16-bit samples).
+    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -gt $((heard + 88200)) ] ||
+        fail "the sound stopped while minimised"
+    [ ! -s "$err" ] || fail "messages on standard error with a sound device: $(cat "$err")"
     xdotool windowactivate "$window" 2>/dev/null
     waitOutput "present $((before + 30))" 30
     grep -qx "present $((before + 1))" <<<"$(tr -d '\r' <"$out")" || fail "no present $((before + 1)) after the window came back"
