@@ -85,6 +85,14 @@ void setErrno(const std::error_code &error) {
     const std::error_condition condition = error.default_error_condition();
     errno = condition.category() == std::generic_category() ? condition.value() : EIO;
 }
+
+// A call that returns whether it did something, as the C library's would:
+// false with errno set, to `none` when it did nothing without an error.
+bool didIt(bool done, const std::error_code &error, std::errc none) {
+    if (done) return true;
+    setErrno(error ? error : std::make_error_code(none));
+    return false;
+}
 #endif
 
 }  // namespace
@@ -166,9 +174,7 @@ bool RECPATH_rename(const char *from, const char *to) {
     // The C++ library's rename replaces the target there too.
     std::error_code error;
     std::filesystem::rename(widePath(from), widePath(to), error);
-    if (!error) return true;
-    setErrno(error);
-    return false;
+    return didIt(!error, error, std::errc::io_error);
 #else
     return std::rename(from, to) == 0;
 #endif
@@ -177,10 +183,7 @@ bool RECPATH_rename(const char *from, const char *to) {
 bool RECPATH_makeFolder(const char *name) {
 #ifdef _WIN32
     std::error_code error;
-    if (std::filesystem::create_directory(widePath(name), error)) return true;
-    if (!error) error = std::make_error_code(std::errc::file_exists);
-    setErrno(error);
-    return false;
+    return didIt(std::filesystem::create_directory(widePath(name), error), error, std::errc::file_exists);
 #else
     return mkdir(name, 0777) == 0;
 #endif
@@ -189,10 +192,7 @@ bool RECPATH_makeFolder(const char *name) {
 bool RECPATH_remove(const char *name) {
 #ifdef _WIN32
     std::error_code error;
-    if (std::filesystem::remove(widePath(name), error)) return true;
-    if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
-    setErrno(error);
-    return false;
+    return didIt(std::filesystem::remove(widePath(name), error), error, std::errc::no_such_file_or_directory);
 #else
     return std::remove(name) == 0;
 #endif

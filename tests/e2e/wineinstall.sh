@@ -18,6 +18,8 @@ screenH=1023
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
+# shellcheck source=tests/e2e/winecommon.sh
+. "$(dirname "$0")/winecommon.sh"
 for tool in Xvfb xwininfo xdotool wine winepath; do
     command -v "$tool" >/dev/null || missing "$tool"
 done
@@ -60,7 +62,7 @@ check_install() {
 # The installed programs run: the version from the console twin, the show's
 # window from plovdemo.exe and from the Start-menu entry, ended with Escape.
 check_run() {
-    local got window how
+    local got how
     got=$(wine "$folder/plovdemo.com" --version 2>/dev/null | tr -d '\r')
     [ "$got" = "plovdemo $version" ] || fail "the installed plovdemo.com --version printed '$got'"
     for how in program shortcut; do
@@ -70,12 +72,8 @@ check_run() {
             wine start /wait /unix "$shortcut" >"$out" 2>"$err" &
         fi
         pid=$!
-        window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] || fail "no window of the installed show ($how)"
-        xdotool windowfocus "$window" 2>/dev/null
-        xdotool key Escape
-        waitExit 60
-        [ "$status" -eq 0 ] || fail "status $status after Escape ($how), want 0"
+        findShowWindow "the installed show, $how"
+        escapeEnds "$how"
     done
 }
 

@@ -25,6 +25,8 @@ screenH=1023
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
+# shellcheck source=tests/e2e/winecommon.sh
+. "$(dirname "$0")/winecommon.sh"
 for tool in Xvfb xwininfo xdotool xprop python3 wine winepath openbox; do
     command -v "$tool" >/dev/null || missing "$tool"
 done
@@ -91,15 +93,11 @@ check_box() {
 # A show without a console ends with Escape, status 0, no box and nothing
 # left behind.
 check_boxshow() {
-    local before window
+    local before
     before=$(tempFiles)
     explorerStart "$show" --mute
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || fail "no window"
-    xdotool windowfocus "$window" 2>/dev/null
-    xdotool key Escape
-    waitExit 60
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    findShowWindow "the show without a console"
+    escapeEnds "the show without a console"
     [ "$(tempFiles)" = "$before" ] || fail "files left in the temporary folder: $(comm -13 <(echo "$before") <(tempFiles))"
 }
 
@@ -162,12 +160,10 @@ check_devices() {
 }
 
 # The show's window, started from a shell (its lines go to $out and $err).
-window=""
 startShow() {
     wine "${program:-$show}" "$@" >"$out" 2>"$err" &
     pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || fail "no visible window named PLOVDEMO"
+    findShowWindow "$(basename "${program:-$show}") $*"
 }
 
 key() {
@@ -175,46 +171,26 @@ key() {
     xdotool key --delay 100 "$@"
 }
 
-# Waits up to 5 s for a W x H client area (Wine draws Windows' own frame, so
-# it is centred across and at most a caption's height below centred down).
-waitClient() {
-    local geometry="" w h x y
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        IFS=x+ read -r w h x y <<<"$geometry"
-        if [ "$w" = "$1" ] && [ "$h" = "$2" ] && [ "$x" -eq $(((screenW - $1) / 2)) ] &&
-            [ "$y" -ge $(((screenH - $2) / 2)) ] && [ "$y" -lt $(((screenH - $2) / 2 + 40)) ]; then
-            return
-        fi
-        sleep 0.1
-    done
-    fail "client area $geometry, want ${1}x${2} centred"
-}
-
 # --scale 8 on a screen 1023 pixels high: the largest scale whose window
 # fits, 3, with one line that says so.
 check_fit() {
     startShow --scale 8 --mute
-    waitClient 768 768
+    waitCentred 768 768
     [ "$(tr -d '\r' <"$err")" = "plovdemo: warning: --scale 8 does not fit the 1279x1023 screen: the window takes scale 3" ] ||
         fail "want one line that --scale 8 does not fit"
-    key Escape
-    waitExit 60
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    escapeEnds "--scale 8"
 }
 
 # F1 in the show: the keys in a box of their own, the whole list; Enter
 # closes it, and the show goes on to Escape.
 check_keys() {
     startShow --mute
-    waitClient 256 256
+    waitCentred 256 256
     key F1
     waitBox "PLOVDEMO keys"
     [ "$boxHeight" -gt 220 ] || fail "a box $boxHeight px tall, want the list of keys"
     closeBox
-    key Escape
-    waitExit 60
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    escapeEnds "F1's box closed"
 }
 
 # The host probe behind F1's box presents on: its background changes colour
@@ -222,7 +198,7 @@ check_keys() {
 # key with the box closed reaches it as before.
 check_keysrun() {
     program=$hostprobe startShow --scale 3
-    waitClient 768 768
+    waitCentred 768 768
     key F1
     waitBox "PLOVDEMO keys"
     IFS=x+ read -r _ _ x y <<<"$(clientGeometry)"
@@ -236,9 +212,7 @@ check_keysrun() {
     closeBox
     key space
     waitOutput "key 32" 10
-    key Escape
-    waitExit 30
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    escapeEnds "the probe"
 }
 
 presents() { grep -c '^present' <<<"$(tr -d '\r' <"$out")"; }
@@ -287,9 +261,7 @@ CONF
     xdotool windowactivate "$window" 2>/dev/null
     waitOutput "present $((before + 30))" 30
     grep -qx "present $((before + 1))" <<<"$(tr -d '\r' <"$out")" || fail "no present $((before + 1)) after the window came back"
-    key Escape
-    waitExit 30
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    escapeEnds "the probe shown again"
     kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
     manager=""
 }
