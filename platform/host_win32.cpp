@@ -136,10 +136,38 @@ int floorDiv(int64_t value, int64_t divisor) {
 
 // --- The window and its model ---------------------------------------------
 
+// The frame at the DPI of the monitor the window is on (Windows 10 1607
+// and later; before, and without a window, the system's, which is then the
+// same). Looked up at run time so that older Windows still start the program.
+typedef UINT(WINAPI *DPI_OF_WINDOW)(HWND);
+typedef BOOL(WINAPI *ADJUST_FOR_DPI)(RECT *, DWORD, BOOL, DWORD, UINT);
+struct DpiCalls {
+    DPI_OF_WINDOW  dpiOf = nullptr;
+    ADJUST_FOR_DPI adjust = nullptr;
+};
+
+const DpiCalls &dpiCalls() {
+    static const DpiCalls calls = [] {
+        DpiCalls c;
+        if (const HMODULE user = GetModuleHandleW(L"user32.dll")) {
+            c.dpiOf = reinterpret_cast<DPI_OF_WINDOW>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForWindow")));
+            c.adjust = reinterpret_cast<ADJUST_FOR_DPI>(
+                reinterpret_cast<void *>(GetProcAddress(user, "AdjustWindowRectExForDpi")));
+        }
+        return c;
+    }();
+    return calls;
+}
+
 // The frame Windows gives a window of our style: the model's frame too.
 Borders frameOf() {
     RECT r{0, 0, 0, 0};
-    AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    const DpiCalls &dpi = dpiCalls();
+    const UINT windowDpi = win.window && dpi.dpiOf ? dpi.dpiOf(win.window) : 0;
+    if (windowDpi == 0 || !dpi.adjust || !dpi.adjust(&r, kWindowStyle, FALSE, kWindowExStyle, windowDpi)) {
+        r = RECT{0, 0, 0, 0};
+        AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    }
     return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
 }
 
