@@ -8,13 +8,15 @@
 #include "platform/desktop.h"
 #include "platform/winmain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-const char kHelp[] =
+// Lines of at most 79 columns: an 80-column console wraps none of them.
+const char kUsage[] =
     "usage: plovdemo [options]\n"
     "A real-time audiovisual demo rendered in software: a 256x256 picture in a\n"
     "window in the middle of the screen.\n"
@@ -23,41 +25,83 @@ const char kHelp[] =
     "balls over most of the picture several times a second, twice as fast at 60\n"
     "frames per second (key 6). If flashing light affects you, use --gentle.\n"
     "\n"
-    "  --scale N       show every pixel as an N x N block, N from 1 to 8 (default 1)\n"
-    "  --scale auto    the largest scale whose window fits in about 80% of the screen\n"
-    "  --fullscreen    start in fullscreen: the picture as large as whole pixels fit,\n"
-    "                  centred on black\n"
-    "  --mute          open no sound device\n"
-    "  --volume DB     play the sound DB decibels louder (up to 24; negative is\n"
-    "                  quieter) through a limiter, so that nothing clips\n"
-    "  --gentle        ease the picture wherever a large area would flash (key E)\n"
-    "  --scene NAME    begin with that scene after start-up, then go on with the loop\n"
-    "                  as usual: main, ball (balls on a fading picture) or logo (the\n"
-    "                  mesh under the flying logo). The random draws follow from\n"
-    "                  that start: after the first scene the run differs from the\n"
-    "                  show without the option (main gives the show as without it)\n"
-    "  --window-id ID  draw into that window of another program (an X window id,\n"
-    "                  decimal or 0x hex), as a screensaver: the picture as large\n"
-    "                  as whole pixels fit (a fraction of its size in a window\n"
-    "                  smaller than it), centred on black, no keys, no sound\n"
-    "  --root          the same in the root window, or in XSCREENSAVER_WINDOW's,\n"
-    "                  which, when set, is the window without an option too\n"
-    "  --sound         play the sound in another program's window\n"
-    "  --version       the version, then exit\n"
-    "  --help          this text\n"
+    "  --scale N     show every pixel as an N x N block, N from 1 to 8 (default\n"
+    "                1); a window larger than the screen takes the largest scale\n"
+    "                that fits\n"
+    "  --scale auto  the largest scale whose window fits in about 80% of the\n"
+    "                screen\n"
+    "  --fullscreen  start in fullscreen: the picture as large as whole pixels\n"
+    "                fit, centred on black\n"
+    "  --mute        open no sound device\n"
+    "  --volume DB   play the sound DB decibels louder (up to 24; negative is\n"
+    "                quieter) through a limiter, so that nothing clips\n"
+    "  --gentle      ease the picture wherever a large area would flash (key E)\n"
+    "  --scene NAME  begin with that scene after start-up, then go on with the\n"
+    "                loop as usual: main, ball (balls on a fading picture) or\n"
+    "                logo (the mesh under the flying logo). The random draws\n"
+    "                follow from that start: after the first scene the run\n"
+    "                differs from the show without the option (main gives the\n"
+    "                show as without it)\n"
+    "  --window-id ID\n"
+    "                draw into that window of another program (an X window id,\n"
+    "                decimal or 0x hex), as a screensaver: the picture as large\n"
+    "                as whole pixels fit (a fraction of its size in a window\n"
+    "                smaller than it), centred on black, no keys, no sound\n"
+    "  --root        the same in the root window, or in XSCREENSAVER_WINDOW's,\n"
+    "                which, when set, is the window without an option too\n"
+    "  --sound       play the sound in another program's window\n"
+    "  --version     the version, then exit\n"
+    "  --help        this text\n"
     "\n"
-    "Keys: Escape fades out and quits, space skips to the next part, P pauses,\n"
-    "0 keeps the current music, 1 scroller, 4 raster bars, 5 / 6 30 / 60 frames\n"
-    "per second, 8 frame-rate overlay, B blur, E gentle mode, F trails, G glow,\n"
-    "M sound off/on, Q white/black background, W next clear mode. F11 or\n"
-    "Alt+Enter toggles fullscreen.\n"
+    "Keys:\n";
+
+const char kExit[] =
     "\n"
     "Exit status: 0 when the show ends (Escape, the window closed, and in another\n"
     "program's window SIGTERM or its end); 1 when it cannot show its window or\n"
     "loses the display; 2 for a bad option or a window the display does not have.\n";
 
+// The keys, one row each: the help lists them, and so does F1's window on
+// Windows, where a double-clicked show has no console for the help.
+struct KeyRow {
+    const char *key;
+    const char *effect;
+};
+const KeyRow kKeys[] = {
+    {"Escape", "fade out and quit"},
+    {"space", "next part"},
+    {"P", "pause"},
+    {"0", "keep the current music looping"},
+    {"1", "scroller on/off"},
+    {"4", "raster bars on/off"},
+    {"5 / 6", "30 / 60 frames per second"},
+    {"8", "frame-rate overlay"},
+    {"B", "blur on/off"},
+    {"E", "gentle mode on/off: eases large flashes"},
+    {"F", "trails on/off"},
+    {"G", "glow on/off"},
+    {"M", "sound off/on"},
+    {"Q", "white/black background"},
+    {"W", "next clear mode"},
+    {"F11, Alt+Enter", "fullscreen on/off"},
+    {"F1", "this list, in a window of its own (Windows)"},
+};
+
+// The key rows, each as "<indent>KEY<gap>EFFECT\n", the gap as given or,
+// without one, spaces up to column `column`.
+std::string keyList(const char *indent, const char *gap, int column) {
+    std::string text;
+    for (const KeyRow &row : kKeys) {
+        std::string line = std::string(indent) + row.key;
+        if (gap) line += gap;
+        else line.resize(std::max<size_t>(line.size() + 1, static_cast<size_t>(column)), ' ');
+        text += line + row.effect + "\n";
+    }
+    return text;
+}
+
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, nullptr};
     bool sound = false;  // --sound: sound in another program's window too
     bool help = false;
     bool version = false;
@@ -181,7 +225,9 @@ int main(int argc, char **argv) {
     Parsed parsed;
     if (!parse(argc, argv, &parsed)) return 2;
     if (parsed.help) {
-        std::fputs(kHelp, stdout);
+        std::fputs(kUsage, stdout);
+        std::fputs(keyList("  ", nullptr, 18).c_str(), stdout);
+        std::fputs(kExit, stdout);
         return 0;
     }
     if (parsed.version) {
@@ -194,8 +240,10 @@ int main(int argc, char **argv) {
         parsed.options.iconWidth = icon->width;
         parsed.options.iconHeight = icon->height;
     }
-    // Copies the icon. Fails with valid options only for another program's
-    // window that the display does not have, which it has said.
+    const std::string keys = keyList("", "\t", 0);  // a message box's columns are tab stops
+    parsed.options.keys = keys.c_str();
+    // Copies the icon and the keys. Fails with valid options only for another
+    // program's window that the display does not have, which it has said.
     const bool configured = DESKTOP_configure(&parsed.options);
     IMG_delete(&icon);
     if (!configured && (parsed.options.window != 0 || parsed.options.root)) return 2;

@@ -25,6 +25,8 @@ struct DESKTOP_OPTIONS {
     // keeps the true peak under -1 dBFS (core/limiter.h); 0: the show's own
     // samples, untouched.
     double          volumeDb;
+    const char     *keys;        // the show's keys, a line each, key and effect split by a tab; copied; null: none.
+                                 // Where a start has no console (Windows), F1 shows them.
 };
 
 // A window id as a screensaver daemon writes it: decimal or 0x hex digits,
@@ -76,3 +78,19 @@ constexpr DESKTOP_FIT DESKTOP_fit(int32_t areaWidth, int32_t areaHeight, int32_t
 // icon, or once the window exists, and, after one line on standard error,
 // for another program's window that the display does not have.
 bool DESKTOP_configure(const DESKTOP_OPTIONS *options);
+
+// The scale of --scale auto: the largest whose picture of pictureSide pixels
+// fits about 80% of the screen's smaller side; 1 to DESKTOP_SCALE_MAX.
+// The backends call it when they make the window, and the Windows one again
+// when the window moves to a monitor of another DPI.
+int32_t DESKTOP_autoScale(int32_t pictureSide, int32_t screenWidth, int32_t screenHeight);
+
+// The scale a window gets for --scale asked (1 to DESKTOP_SCALE_MAX): asked,
+// or the largest below it whose window (the picture's pictureWidth x
+// pictureHeight pixels times the scale, plus frameWidth x frameHeight of
+// frame) fits on the screen; at least 1. When it is not asked, note (of
+// noteSize bytes) gets the one line that says so, else "". Fullscreen takes
+// no part in it: it always shows the picture as large as it fits.
+int32_t DESKTOP_fitScale(int32_t asked, int32_t pictureWidth, int32_t pictureHeight, int32_t frameWidth,
+                         int32_t frameHeight, int32_t screenWidth, int32_t screenHeight, char *note,
+                         int32_t noteSize);

@@ -502,11 +502,18 @@ void lostSound() {
     sdl.silent = true;
 }
 
-int32_t autoScale() {
+// The scale the window is made with, for a picture of width x height: --scale
+// auto's, or the one asked for as far as it fits the screen's usable part
+// (the frame a window manager adds is not known before the window is shown).
+int32_t windowScale(int32_t width, int32_t height) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) return 1;
-    const int32_t fits = std::min(bounds.w, bounds.h) * 4 / 5 / 256;
-    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
+    if (sdl.scale == DESKTOP_SCALE_AUTO)
+        return SDL_GetDisplayBounds(0, &bounds) == 0 ? DESKTOP_autoScale(std::min(width, height), bounds.w, bounds.h) : 1;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return sdl.scale;
+    char note[200];
+    const int32_t scale = DESKTOP_fitScale(sdl.scale, width, height, 0, 0, bounds.w, bounds.h, note, sizeof note);
+    std::fputs(note, stderr);
+    return scale;
 }
 
 void setIcon() {
@@ -549,7 +556,7 @@ bool HOST_createWindow(const char *title, int32_t x, int32_t y, int32_t width, i
         HOST_moveWindow(x, y, width, height);
         return true;
     }
-    if (sdl.scale == DESKTOP_SCALE_AUTO) sdl.scale = autoScale();
+    sdl.scale = windowScale(std::max(width, 1), std::max(height, 1));
     // Not resizable: SDL gives the window fixed size hints, which follow each
     // size the show sets, so a window manager offers no resize or maximise.
     // Another program's window has its owner's size: the picture fits it as

@@ -5,13 +5,15 @@
 // millisecond's resolution, and waveOut looping the WAV image from a feeding
 // thread. The window functions are the window model's (hostwin.h), whose
 // unscaled window this backend shows scaled (desktop.h) about its centre, or
-// fullscreen. No other file includes a Windows header.
+// fullscreen. Only this file and those of platform/win32/ include a Windows
+// header.
 #include "core/limiter.h"
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
 #include "platform/hostwin.h"
 #include "platform/wavdata.h"
+#include "platform/win32/winout.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -73,7 +75,10 @@ struct Win32 {
 
     // From DESKTOP_configure.
     int32_t   scale = 1;             // window pixels per picture pixel; DESKTOP_SCALE_AUTO until the window exists
+    int32_t   asked = 1;             // the scale the options asked for, or DESKTOP_SCALE_AUTO
+    bool      fitSaid = false;       // the line that the asked scale does not fit is out
     bool      startFullscreen = false;
+    std::string keys;                // the show's keys for F1's box, from DESKTOP_configure
     bool      fullscreen = false;
     std::atomic<bool> silent{false}; // muted, or the sound device went away
     bool      louder = false;        // a volume: the samples go through the limiter
@@ -132,68 +137,40 @@ int floorDiv(int64_t value, int64_t divisor) {
     return static_cast<int>(q);
 }
 
-// --- Standard output and error ------------------------------------------------
-
-bool hasHandle(DWORD which) {
-    const HANDLE handle = GetStdHandle(which);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
-}
-
-// Without a console, what the program printed is kept in two files of the
-// temporary folder and shown in a message box when it ends.
-char outPath[MAX_PATH] = "";
-char errPath[MAX_PATH] = "";
-
-std::string readBack(FILE *stream, const char *path) {
-    std::fflush(stream);
-    std::string text;
-    if (FILE *file = std::fopen(path, "rb")) {
-        char chunk[512];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
-void showBox() {
-    const std::string out = readBack(stdout, outPath), err = readBack(stderr, errPath);
-    std::fclose(stdout);
-    std::fclose(stderr);
-    DeleteFileA(outPath);
-    DeleteFileA(errPath);
-    // A warning alone (no sound device) is no reason to stop the user.
-    const bool error = !err.empty() && err.find("plovdemo: warning: ") != 0;
-    if (error) MessageBoxA(nullptr, err.c_str(), "PLOVDEMO", MB_OK | MB_ICONERROR);
-    else if (!out.empty()) MessageBoxA(nullptr, out.c_str(), "PLOVDEMO", MB_OK | MB_ICONINFORMATION);
-}
-
-// The program is built for the windows subsystem, so a double click opens no
-// console. Started from a console, its output goes to that console; started
-// with redirected output (a script, Wine from a shell), it goes there; with
-// neither, it is shown in a message box when the program ends: the help and
-// the version, and errors as their one line.
-void attachOutput() {
-    const bool out = hasHandle(STD_OUTPUT_HANDLE), err = hasHandle(STD_ERROR_HANDLE);
-    if (out && err) return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        if (!out) (void)std::freopen("CONOUT$", "w", stdout);
-        if (!err) (void)std::freopen("CONOUT$", "w", stderr);
-        return;
-    }
-    char folder[MAX_PATH] = "";
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "plo", 0, outPath) ||
-        !GetTempFileNameA(folder, "plo", 0, errPath))
-        return;
-    if (!std::freopen(outPath, "w", stdout) || !std::freopen(errPath, "w", stderr)) return;
-    std::atexit(showBox);
-}
-
 // --- The window and its model ---------------------------------------------
+
+// The frame at the DPI of the monitor the window is on (Windows 10 1607
+// and later; before, and without a window, the system's, which is then the
+// same). Looked up at run time so that older Windows still start the program.
+typedef UINT(WINAPI *DPI_OF_WINDOW)(HWND);
+typedef BOOL(WINAPI *ADJUST_FOR_DPI)(RECT *, DWORD, BOOL, DWORD, UINT);
+struct DpiCalls {
+    DPI_OF_WINDOW  dpiOf = nullptr;
+    ADJUST_FOR_DPI adjust = nullptr;
+};
+
+const DpiCalls &dpiCalls() {
+    static const DpiCalls calls = [] {
+        DpiCalls c;
+        if (const HMODULE user = GetModuleHandleW(L"user32.dll")) {
+            c.dpiOf = reinterpret_cast<DPI_OF_WINDOW>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForWindow")));
+            c.adjust = reinterpret_cast<ADJUST_FOR_DPI>(
+                reinterpret_cast<void *>(GetProcAddress(user, "AdjustWindowRectExForDpi")));
+        }
+        return c;
+    }();
+    return calls;
+}
 
 // The frame Windows gives a window of our style: the model's frame too.
 Borders frameOf() {
     RECT r{0, 0, 0, 0};
-    AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    const DpiCalls &dpi = dpiCalls();
+    const UINT windowDpi = win.window && dpi.dpiOf ? dpi.dpiOf(win.window) : 0;
+    if (windowDpi == 0 || !dpi.adjust || !dpi.adjust(&r, kWindowStyle, FALSE, kWindowExStyle, windowDpi)) {
+        r = RECT{0, 0, 0, 0};
+        AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+    }
     return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
 }
 
@@ -297,6 +274,8 @@ void setFullscreen(bool on) {
 
 // --- Keys and the window procedure --------------------------------------------
 
+void monitorChanged();  // with the scale's rule, below
+
 uint32_t virtualKey(WPARAM key) {
     if (key >= 'A' && key <= 'Z') return static_cast<uint32_t>(key);
     if (key >= '0' && key <= '9') return static_cast<uint32_t>(key);
@@ -317,6 +296,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // repeats, and only its first press toggles.
         if (wParam == VK_F11 || (wParam == VK_RETURN && alt)) {
             if ((lParam & (1 << 30)) == 0) setFullscreen(!win.fullscreen);
+            return 0;
+        }
+        // F1 lists the keys beside the show, which runs on: a double-clicked
+        // show has no console to print its help to.
+        if (wParam == VK_F1) {
+            if ((lParam & (1 << 30)) == 0 && !win.keys.empty()) WINOUT_boxAside("PLOVDEMO keys", win.keys.c_str());
             return 0;
         }
         if (message == WM_SYSKEYDOWN && wParam == VK_F4 && alt) break;  // Alt+F4 closes
@@ -343,6 +328,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (!(pos->flags & SWP_NOSIZE)) win.queue.push_back({HOST_MSG_SIZE, 0});
         break;
     }
+    case WM_DPICHANGED:
+        monitorChanged();
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -361,13 +349,13 @@ void endTimer() {
     win.timerRaised = false;
 }
 
-// Once, before any window: pixels are real pixels on a scaled desktop, the
-// clock ticks every millisecond while the show runs, and the window class.
+// Once, before any window: the clock ticks every millisecond while the show
+// runs, and the window class. Pixels are real pixels on every monitor: the
+// manifest makes the program aware of each monitor's DPI.
 void initVideo() {
     static bool done = false;
     if (done) return;
     done = true;
-    SetProcessDPIAware();
     if (timeBeginPeriod(1) == TIMERR_NOERROR) {
         win.timerRaised = true;
         std::atexit(endTimer);
@@ -386,9 +374,37 @@ void initVideo() {
     if (!RegisterClassExW(&type)) cannotShow(lastError().c_str());
 }
 
-int32_t autoScale() {
-    const int32_t fits = std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) * 4 / 5 / 256;
-    return std::clamp(fits, int32_t{1}, DESKTOP_SCALE_MAX);
+// The scale for a model client area of width x height on the monitor whose
+// full rectangle is given: --scale auto's, or the one asked for as far as
+// the window fits; a scale that does not fit is said once.
+int32_t windowScale(int32_t width, int32_t height, const RECT &monitor) {
+    const int32_t screenW = monitor.right - monitor.left, screenH = monitor.bottom - monitor.top;
+    if (win.asked == DESKTOP_SCALE_AUTO) return DESKTOP_autoScale(std::min(width, height), screenW, screenH);
+    const Borders b = frameOf();
+    char note[200];
+    const int32_t scale =
+        DESKTOP_fitScale(win.asked, width, height, b.left + b.right, b.top + b.bottom, screenW, screenH, note, sizeof note);
+    if (note[0] && !win.fitSaid) say(note);
+    win.fitSaid = win.fitSaid || note[0];
+    return scale;
+}
+
+RECT primaryMonitor() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// On a monitor of another DPI the scale is chosen again from that monitor's
+// size, whole pixels as always, and the window keeps its centre. Windows'
+// suggested rectangle would stretch the picture by the ratio of the DPIs.
+void monitorChanged() {
+    if (!win.window || win.fullscreen) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(win.window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    HOST_RECT model{}, client{};
+    if (!HOST_windowRect(&model) || !HOST_clientRect(&client)) return;
+    const int32_t scale = windowScale(client.right, client.bottom, monitor.rcMonitor);
+    win.scale = scale;
+    const RECT r = realOuter(model);
+    placeWindow(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 }
 
 // --- Sound --------------------------------------------------------------------
@@ -477,7 +493,7 @@ bool openAudio() {
 }
 
 // Runs before main: where the program's lines go is settled before it prints.
-[[maybe_unused]] const bool outputAttached = (attachOutput(), true);
+[[maybe_unused]] const bool outputAttached = (WINOUT_attach(), true);
 
 }  // namespace
 
@@ -488,12 +504,20 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
     const bool volumeOk = options->volumeDb >= DESKTOP_VOLUME_MIN && options->volumeDb <= DESKTOP_VOLUME_MAX;
     if (!scaleOk || !iconOk || !volumeOk) return false;
+    if (options->window != 0 || options->root) {
+        // An X window id means nothing here; drawing into a window of its own
+        // instead would hide the mistake.
+        std::fprintf(stderr, "plovdemo: --window-id and --root name an X window, which Windows does not have\n");
+        return false;
+    }
     win.louder = options->volumeDb != 0.0;
     if (win.louder) LIMITER_init(&win.limiter, options->volumeDb, -1.0, HOST_soundRate);
     // The icon comes from the program's resources, where Explorer finds it too.
     win.scale = options->scale;
+    win.asked = options->scale;
     win.startFullscreen = options->fullscreen;
     win.silent = options->mute;
+    win.keys = options->keys ? options->keys : "";
     return true;
 }
 
@@ -508,7 +532,10 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
     if (place->create) {
         if (win.window) return true;  // one window per process
         initVideo();
-        if (win.scale == DESKTOP_SCALE_AUTO) win.scale = autoScale();
+        // The show makes the window as large as the client area it wants,
+        // and then grows it by the frame: the scale is chosen for that size.
+        win.scale = windowScale(place->outer.right - place->outer.left, place->outer.bottom - place->outer.top,
+                                primaryMonitor());
         const RECT r = realOuter(place->outer);
         wchar_t name[64] = L"";
         MultiByteToWideChar(CP_UTF8, 0, place->title ? place->title : "", -1, name, 64);
@@ -536,12 +563,11 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
     return true;
 }
 
-bool HOST_peekMessage(HOST_MESSAGE *message) {
-    if (!message) return false;
-    // Called again with nothing presented in between, the caller is idle (the
-    // show's pause loop): wait briefly for the next event instead of spinning.
-    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
-    win.presented = false;
+namespace {
+
+// Dispatches what the window has waiting until the window procedure has
+// queued a message for the show.
+void dispatchWaiting() {
     MSG msg;
     while (win.queue.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -551,6 +577,25 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
         // Translation into character messages has no reader: keys are read
         // as virtual-key codes.
         DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace
+
+bool HOST_peekMessage(HOST_MESSAGE *message) {
+    if (!message) return false;
+    // Called again with nothing presented in between, the caller is idle (the
+    // show's pause loop): wait briefly for the next event instead of spinning.
+    if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
+    win.presented = false;
+    dispatchWaiting();
+    // Minimised, the show waits here as its pause waits: no frame is drawn,
+    // the music loops on the feeding thread, and when the window is shown
+    // again the show goes on where it was. A message for the show (the
+    // window closed from the task bar) ends the wait too.
+    while (win.queue.empty() && win.window && IsIconic(win.window)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        dispatchWaiting();
     }
     if (win.queue.empty()) return false;
     *message = win.queue.front();

@@ -6,9 +6,6 @@
 #include "recorder/recpath.h"
 
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <direct.h>
-#endif
 
 #include <cerrno>
 #include <condition_variable>
@@ -52,15 +49,6 @@ struct PNGREC {
 
 namespace {
 
-// Windows' C library makes a folder without permission bits.
-int makeFolder(const char *path) {
-#ifdef _WIN32
-    return _mkdir(path);
-#else
-    return mkdir(path, 0777);
-#endif
-}
-
 std::string nameOf(const PNGREC *png, int32_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
@@ -85,10 +73,10 @@ void work(PNGREC *png) {
             errno = 0;
             if (!PNGFILE_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
                 why = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
-                std::remove(temp.c_str());
+                RECPATH_remove(temp.c_str());
             } else if (!RECPATH_rename(temp.c_str(), path.c_str())) {
                 why = "cannot rename " + temp + ": " + std::strerror(errno);
-                std::remove(temp.c_str());
+                RECPATH_remove(temp.c_str());
             }
             RECPATH_release(held);
         }
@@ -117,7 +105,7 @@ PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threa
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     struct stat info{};
     if (stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT || makeFolder(folder.c_str()) != 0)
+        if (errno != ENOENT || !RECPATH_makeFolder(folder.c_str()))
             return refuse("cannot create folder " + folder + ": " + std::strerror(errno));
     } else if (!S_ISDIR(info.st_mode)) {
         return refuse(folder + " is not a folder");
@@ -127,7 +115,7 @@ PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threa
     FILE *file = std::fopen(probe.c_str(), "wb");
     if (!file) return refuse("cannot write in " + folder + ": " + std::strerror(errno));
     std::fclose(file);
-    std::remove(probe.c_str());
+    RECPATH_remove(probe.c_str());
 
     PNGREC *png = new (std::nothrow) PNGREC{};
     if (!png) return refuse("out of memory");
@@ -153,7 +141,7 @@ void PNGREC_delete(PNGREC **png) {
     // though a worker may have written one while another failed.
     if (p->failed)
         for (int32_t frame : p->written)
-            if (frame > p->failedFrame) std::remove(nameOf(p, frame).c_str());
+            if (frame > p->failedFrame) RECPATH_remove(nameOf(p, frame).c_str());
     delete p;
     *png = nullptr;
 }

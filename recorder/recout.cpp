@@ -64,7 +64,7 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
     }
     for (const RECOUT *kind : kOutputs) {
         if ((ask.*kind->target).empty()) continue;
-        char line[320] = "";
+        char line[8192] = "";  // room for the longest path a system takes
         void *out = kind->open(ask, line, sizeof line);
         if (!out) {
             *why = line;

@@ -61,9 +61,38 @@ bool throughDevOrProc(std::string name) {
     }
     return false;
 }
+
+bool isDevice(const std::string &) { return false; }
 #else
 // Windows has no /dev or /proc, and MinGW no symbolic links to follow.
 bool throughDevOrProc(const std::string &) { return false; }
+
+// NUL, CON and the other DOS devices, in any folder and with a colon or
+// not: their full path is the device's, \\.\NAME.
+bool isDevice(const std::string &name) {
+    char full[PATH_MAX];
+    return _fullpath(full, name.c_str(), sizeof full) && std::strncmp(full, "\\\\.\\", 4) == 0;
+}
+
+// The manifest makes the program's narrow strings UTF-8 (its command line
+// included), so a name is UTF-8 whatever the system's code page.
+std::filesystem::path widePath(const char *name) {
+    return std::filesystem::path(reinterpret_cast<const char8_t *>(name));
+}
+
+// errno for a failed file-system call of the C++ library.
+void setErrno(const std::error_code &error) {
+    const std::error_condition condition = error.default_error_condition();
+    errno = condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+// A call that returns whether it did something, as the C library's would:
+// false with errno set, to `none` when it did nothing without an error.
+bool didIt(bool done, const std::error_code &error, std::errc none) {
+    if (done) return true;
+    setErrno(error ? error : std::make_error_code(none));
+    return false;
+}
 #endif
 
 }  // namespace
@@ -106,7 +135,8 @@ RECPATH RECPATH_of(const std::string &name) {
     // written where it is; renaming over it would replace it.
     struct stat info{};
     const bool exists = stat(name.c_str(), &info) == 0;
-    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name))) {
+    if ((exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || (exists && throughDevOrProc(name)) ||
+        isDevice(name)) {
         path.where = RECPATH_IN_PLACE;
         return path;
     }
@@ -143,13 +173,28 @@ bool RECPATH_rename(const char *from, const char *to) {
 #ifdef _WIN32
     // The C++ library's rename replaces the target there too.
     std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error) return true;
-    const std::error_condition condition = error.default_error_condition();
-    errno = condition.category() == std::generic_category() ? condition.value() : EIO;
-    return false;
+    std::filesystem::rename(widePath(from), widePath(to), error);
+    return didIt(!error, error, std::errc::io_error);
 #else
     return std::rename(from, to) == 0;
+#endif
+}
+
+bool RECPATH_makeFolder(const char *name) {
+#ifdef _WIN32
+    std::error_code error;
+    return didIt(std::filesystem::create_directory(widePath(name), error), error, std::errc::file_exists);
+#else
+    return mkdir(name, 0777) == 0;
+#endif
+}
+
+bool RECPATH_remove(const char *name) {
+#ifdef _WIN32
+    std::error_code error;
+    return didIt(std::filesystem::remove(widePath(name), error), error, std::errc::no_such_file_or_directory);
+#else
+    return std::remove(name) == 0;
 #endif
 }
 
@@ -157,7 +202,7 @@ bool RECPATH_commit(RECPATH *path) {
     if (path->where != RECPATH_FILE) return true;
     const bool ok = RECPATH_rename(path->temp.c_str(), path->name.c_str());
     const int error = errno;
-    if (!ok) std::remove(path->temp.c_str());
+    if (!ok) RECPATH_remove(path->temp.c_str());
     RECPATH_release(path->held);
     path->held = -1;
     errno = error;
@@ -166,7 +211,7 @@ bool RECPATH_commit(RECPATH *path) {
 
 void RECPATH_discard(RECPATH *path) {
     if (path->where != RECPATH_FILE || path->temp.empty()) return;
-    std::remove(path->temp.c_str());
+    RECPATH_remove(path->temp.c_str());
     RECPATH_release(path->held);
     path->held = -1;
 }

@@ -34,6 +34,11 @@ bool    RECPATH_commit(RECPATH *path);   // renames NAME.part to NAME; false wit
 // into the same files would fail there); false with errno set.
 bool    RECPATH_rename(const char *from, const char *to);
 void    RECPATH_discard(RECPATH *path);  // removes NAME.part (a target in place stays)
+// Makes a folder and removes a file, as mkdir and remove do, for any name the
+// command line can give: on Windows through the wide file functions (the
+// narrow ones stop at 260 characters there), with errno set on failure.
+bool    RECPATH_makeFolder(const char *name);
+bool    RECPATH_remove(const char *name);
 
 // One key per file whatever the spelling ("x", "./x", a link to it, "-" and
 // /dev/stdout): two names with one key are one file.

@@ -44,11 +44,12 @@ group[cross-aarch64]="build-essential cmake pkg-config libpng-dev python3 qemu-u
 group[cross-s390x]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-s390x-linux-gnu"
 # The Windows build (tools/windows.sh): MinGW-w64's compiler, resource
 # compiler and zlib, GoogleTest's sources to build for it, Wine to run what is
-# built, zip for the package; Xvfb, xdotool and the X tools for the window
-# tests (.ci/windows.sh), and the host's recorder (built without --video) that
-# the Windows one is compared with.
+# built, zip for the package and NSIS for its installer; Xvfb, xdotool, the X
+# tools and openbox (which minimises a window) for the window tests
+# (.ci/windows.sh), and the host's recorder (built without --video) that the
+# Windows one is compared with.
 group[windows]="build-essential cmake pkg-config libpng-dev python3 g++-mingw-w64-x86-64-posix
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 zip xvfb xdotool x11-utils"
+  binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 zip nsis xvfb xdotool x11-utils openbox"
 
 listOnly=false
 if [ "${1:-}" = "--list" ]; then

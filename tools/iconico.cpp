@@ -1,8 +1,10 @@
 // iconico.cpp -- writes the program's icons (demo/icon.h) as a Windows icon
 // file, which the resource compiler puts into plovdemo.exe: Explorer shows it
 // for the program and the window takes it for its title bar and task button.
-// The logo at its own size and the small icons of 48, 32 and 16 pixels, as
-// the Linux desktop gets them, in 32-bit pixels.
+// The logo doubled to 256 pixels (nearest, so each pixel stays a sharp 2 x 2
+// block: Explorer's large views and high-DPI task bars take that one), the
+// logo at its own size, and the small icons of 48, 32 and 16 pixels, as the
+// Linux desktop gets them, in 32-bit pixels.
 //
 //   iconico OUT.ico
 #include <cstdint>
@@ -48,6 +50,19 @@ std::vector<uint8_t> image(const IMG *icon) {
     return out;
 }
 
+// The icon with every pixel a 2 x 2 block; null when it does not decode.
+IMG *doubled(IMG *icon) {
+    IMG *big = icon ? IMG_new() : nullptr;
+    if (big && IMG_setSize(big, 2 * icon->width, 2 * icon->height)) {
+        for (int32_t y = 0; y < big->height; ++y)
+            for (int32_t x = 0; x < big->width; ++x) IMG_setPixel(big, x, y, IMG_getPixel(icon, x / 2, y / 2));
+    } else {
+        IMG_delete(&big);
+    }
+    IMG_delete(&icon);
+    return big;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -55,7 +70,7 @@ int main(int argc, char **argv) {
         std::fputs("usage: iconico OUT.ico\n", stderr);
         return 2;
     }
-    std::vector<IMG *> icons = {ICON_new(), ICON_newSmall(48), ICON_newSmall(32), ICON_newSmall(16)};
+    std::vector<IMG *> icons = {doubled(ICON_new()), ICON_new(), ICON_newSmall(48), ICON_newSmall(32), ICON_newSmall(16)};
     std::vector<std::vector<uint8_t>> images;
     std::vector<int32_t> sides;
     bool ok = true;

@@ -22,7 +22,7 @@ def layer(path):
     folder = re.fullmatch(r'platform/(sdl|win32)/\w+\.(?:cpp|h)', path)  # a backend grown into a folder
     if folder: return 'host_' + folder.group(1)
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
-    return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host',
+    return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/desktop.cpp': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host',
             'platform/hostwin.h': 'host', 'platform/hostwin.cpp': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it

@@ -2,8 +2,10 @@
 # Builds PLOVDEMO for 64-bit Windows with MinGW-w64, runs its unit tests under
 # Wine, records the fixed runs of tools/hashrun.sh with the Windows recorder
 # under Wine and with this machine's (every frame hash, the sound hashes and
-# the WAV files must be the same), and packs plovdemo-VERSION-win64.zip: the
-# show, the recorder and a README.txt.
+# the WAV files must be the same), packs plovdemo-VERSION-win64.zip (the
+# show, its console twin plovdemo.com, the recorder and a README.txt) and the
+# installer plovdemo-VERSION-setup.exe of the same files, which it installs
+# and uninstalls under Wine (tests/e2e/wineinstall.sh).
 #
 # usage: tools/windows.sh [CMAKE OPTION...]
 #   Extra options go to the Windows configure step, e.g. -DPLOVDEMO_PLAIN=ON.
@@ -11,7 +13,8 @@
 # Wine prefix), googletest and prefix (GoogleTest built from Debian's sources
 # for the target), build (the Windows build and the zip), host (this machine's
 # recorder, built without --video); or PLOVDEMO_HOST_CAPTURE names a host
-# recorder already built.
+# recorder already built. PLOVDEMO_JOBS sets the build's and the tests' jobs
+# (default: every processor).
 #
 # Installs what is missing through tools/deps.sh (group windows).
 set -euo pipefail
@@ -23,7 +26,7 @@ top="${PLOVDEMO_WINDOWS_DIR:-build/windows}"
 mkdir -p "$top"
 top=$(cd "$top" && pwd)
 build="$top/build"
-jobs="$(nproc)"
+jobs="${PLOVDEMO_JOBS:-$(nproc)}"  # a shared machine gives fewer
 
 # A Wine prefix of the build's own, made without a dialog: no display, no
 # offer to install Mono or Gecko, and Wine's own messages off.
@@ -65,15 +68,16 @@ if [ -z "$capture" ]; then
 fi
 windowsCapture=$(find "$build" -name plovdemo-capture.exe -type f | head -n 1)
 program=$(find "$build" -name plovdemo.exe -type f | head -n 1)
-if [ -z "$windowsCapture" ] || [ -z "$program" ]; then
-  echo "windows: the build made no plovdemo-capture.exe or plovdemo.exe" >&2
+twin=$(find "$build" -name plovdemo.com -type f | head -n 1)
+if [ -z "$windowsCapture" ] || [ -z "$program" ] || [ -z "$twin" ]; then
+  echo "windows: the build made no plovdemo-capture.exe, plovdemo.exe or plovdemo.com" >&2
   exit 1
 fi
 
 # Statically linked: nothing but Windows' own libraries is imported. And
 # hardened as the Linux programs are, the Windows way: loaded at a random
 # address, data never run.
-for exe in "$program" "$windowsCapture"; do
+for exe in "$program" "$twin" "$windowsCapture"; do
   headers=$(x86_64-w64-mingw32-objdump -p "$exe")
   for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     if ! grep -q "^[[:space:]]*$flag\$" <<<"$headers"; then
@@ -130,13 +134,24 @@ perFrame() {
 }
 echo "windows: a recorded frame takes $(perFrame "$capture") us here and $(perFrame wine "$windowsCapture") us under Wine"
 
-# The zip: both programs, stripped, and the README beside them.
+# The zip: the programs, stripped, and the README beside them.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip="$build/plovdemo-$version-win64.zip"
 mkdir -p "$stage/plovdemo-$version-win64"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.exe" "$program"
+x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.com" "$twin"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo-capture.exe" "$windowsCapture"
 sed "s/@VERSION@/$version/" dist/README-windows.txt | sed 's/$/\r/' >"$stage/plovdemo-$version-win64/README.txt"
 rm -f "$zip"
 (cd "$stage" && zip -q -X -r "$zip" "plovdemo-$version-win64")
 echo "windows: $zip, $(stat -c %s "$zip") bytes"
+
+# The installer of the same files, for the user alone (dist/plovdemo.nsi),
+# and its round trip under Wine: silent install, the show from the installed
+# folder and the Start menu, silent uninstall.
+setup="$build/plovdemo-$version-setup.exe"
+icon=$(find "$build" -path '*plovdemo-resources/plovdemo.ico' | head -n 1)
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage/plovdemo-$version-win64" -DICON="$icon" -DOUTFILE="$setup" \
+  dist/plovdemo.nsi
+bash tests/e2e/wineinstall.sh "$setup" "$version"
+echo "windows: $setup, $(stat -c %s "$setup") bytes"

@@ -4,9 +4,10 @@
 //   "key <character>"        a polled key (0 for keys without a character)
 //   "pointer <x> <y>"        the pointer's window position when it changes
 //   "faded"                  Escape's fade has been presented; exit 0 follows
+//   "present <n>"            with --presents: the n-th frame has been presented
 // Each frame marks the pixel under the pointer in magenta. "--scale N",
 // "--fullscreen" and "--window-id ID" go to the SDL backend as plovdemo's
-// options do; "--frames" reports each present.
+// options do.
 #include "image/img.h"
 #include "platform/host.h"
 #include "platform/desktop.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-bool printFrames = false;
+bool printPresents = false;  // --presents
 
 void probe() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -40,7 +41,7 @@ void probe() {
         WINPTR_read(pointer);
         IMG_setPixel(screen, pointer->windowX, pointer->windowY, 0xFF00FFu);
         WINDPY_present(display, screen);
-        if (printFrames) std::printf("frame %u\n", frame + 1);
+        if (printPresents) std::printf("present %u\n", static_cast<unsigned>(frame + 1));
         if (pointer->windowX != lastX || pointer->windowY != lastY) {
             lastX = pointer->windowX;
             lastY = pointer->windowY;
@@ -69,13 +70,13 @@ void probe() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, "F1\tthis list\nEscape\tfade out and quit\n"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);
         else if (arg == "--fullscreen") options.fullscreen = true;
         else if (arg == "--window-id" && i + 1 < argc && DESKTOP_windowId(argv[i + 1], &options.window)) ++i;
-        else if (arg == "--frames") printFrames = true;
+        else if (arg == "--presents") printPresents = true;
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

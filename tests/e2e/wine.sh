@@ -26,6 +26,8 @@ done
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
+# shellcheck source=tests/e2e/winecommon.sh
+. "$(dirname "$0")/winecommon.sh"
 stopHelpers() { wineserver -k 2>/dev/null; }
 
 # Without a sound driver, waveOut has no device: every run but the sound
@@ -84,29 +86,6 @@ start() {
     pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no visible window named PLOVDEMO"
-}
-
-# Waits up to 5 s for a W x H client area whose outer frame is centred. With
-# no window manager Wine draws no frame on the X server, but Windows' own
-# frame is there: left and right borders alike, and a caption above, so the
-# client area is centred across and lies at most the caption's height
-# (below 40 pixels) lower than centred.
-clientX=0
-clientY=0
-waitCentred() {
-    local geometry="" w h x y
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        IFS=x+ read -r w h x y <<<"$geometry"
-        if [ "$w" = "$1" ] && [ "$h" = "$2" ] && [ "$x" -eq $(((screenW - $1) / 2)) ] &&
-            [ "$y" -ge $(((screenH - $2) / 2)) ] && [ "$y" -lt $(((screenH - $2) / 2 + 40)) ]; then
-            clientX=$x
-            clientY=$y
-            return
-        fi
-        sleep 0.1
-    done
-    fail "client area $geometry, want ${1}x${2} centred"
 }
 
 # Keys go to the window that has the focus; with no window manager the test
@@ -243,7 +222,7 @@ check_probekeys() {
     start
     waitCentred 256 256
     python3 "$here/xclient.py" warp $((clientX + 128)) $((clientY + 128))
-    key a shift+a F1 space
+    key a shift+a F2 space
     waitOutput "key 32" 10
     got=$(tr -d '\r' <"$out" | grep '^key' | tr '\n' ' ')
     [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"

@@ -21,11 +21,12 @@ args=()
 case "$check" in
 scale|pointer3) args=(--scale 3) ;;
 scaleauto) args=(--scale auto) ;;  # 80% of 1023 holds three times 256
+scalefit) args=(--scale 8 --mute) ;;  # 1023 holds three times 256, not four
 mute) args=(--mute) ;;
 volume) args=(--volume 6) ;;
 gentle) args=(--gentle --scene ball) ;;
 fullscreen) args=(--fullscreen) ;;
-minimise) args=(--frames) ;;
+minimise) args=(--presents) ;;
 esac
 case "$check" in
 fullscreen|f11|togglefullscreen) screenW=1101; screenH=701 ;;  # fullscreen at scale 2, not the window's 1 or 3
@@ -172,7 +173,7 @@ checkPicture() {
 
 
 case "$check" in
-scale|scaleauto|pointer3) waitCentred 768 768 ;;
+scale|scaleauto|pointer3|scalefit) waitCentred 768 768 ;;
 fullscreen) waitFullscreen ;;
 *) waitCentred 256 256 ;;
 esac
@@ -255,6 +256,14 @@ mute)
     kill -0 "$pid" 2>/dev/null || fail "ended before SIGINT"
     [ ! -e "$audio" ] || fail "--mute opened the sound device"
     [ ! -s "$err" ] || fail "--mute wrote to standard error"
+    kill -INT "$pid"
+    waitExit 10
+    [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
+    ;;
+scalefit)
+    [ "$(grep -c . "$err")" -eq 1 ] &&
+        grep -qx 'plovdemo: warning: --scale 8 does not fit the 1279x1023 screen: the window takes scale 3' "$err" ||
+        fail "want one line that --scale 8 does not fit"
     kill -INT "$pid"
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
@@ -423,7 +432,7 @@ restarts)
 minimise)
     # Minimised, the probe presents nothing over 5 s while its sound plays on
     # (the disk driver writes it as it plays); restored, it presents again.
-    lastFrame() { sed -n 's/^frame //p' "$out" | tail -n 1; }
+    lastFrame() { sed -n 's/^present //p' "$out" | tail -n 1; }
     for _ in $(seq 100); do [ -n "$(lastFrame)" ] && break; sleep 0.1; done
     xdotool windowminimize --sync "$window" || fail "the window could not be minimised"
     # The frame under way as the window went may still come: two reads half a second apart agree.
