@@ -80,7 +80,9 @@ void work(PNGREC *png) {
         std::string why;
         if (!skip) {
             const std::string path = nameOf(png, job.frame);
-            const std::string temp = path + ".part";
+            const std::string temp = RECPATH_tempIn(png->dir);
+            // Held from before the file is made until it is renamed: a second
+            // stop signal's removal waits for this frame rather than miss it.
             const int32_t held = RECPATH_hold(temp.c_str());
             errno = 0;
             if (!PNGFILE_write(temp.c_str(), job.bits.data(), png->width, png->height)) {

@@ -1,6 +1,6 @@
 // pngrec.h -- the recorder's PNG frames, DIR/frame-NNNNNN.png, encoded on
 // worker threads in the order the frames came. Each file is written as
-// NAME.part and renamed when whole. At most two frames per worker wait in
+// a temporary (recpath.h) and renamed when whole. At most two frames per worker wait in
 // memory; adding a frame waits for room.
 #pragma once
 #include <cstdint>
@@ -13,7 +13,7 @@ struct PNGREC;
 // files can be made in it. Null on failure, with the reason in `why`.
 // threads 0: one worker per core, at most 8.
 PNGREC *PNGREC_new(const char *dir, int32_t width, int32_t height, int32_t threads, char *why, int32_t whySize);
-// Waits for the queued frames, then stops the workers; removes NAME.part of
+// Waits for the queued frames, then stops the workers; removes the temporary of
 // any frame not written and, after a failure, the frames after the one that
 // failed. Sets *png to null.
 void    PNGREC_delete(PNGREC **png);

@@ -10,6 +10,7 @@
 #include "recorder/hashrec.h"
 #include "recorder/pngrec.h"
 #include "recorder/recpath.h"
+#include "recorder/recstop.h"
 #include "recorder/wavrec.h"
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidout.h"
@@ -27,6 +28,18 @@ const RECOUT *const kOutputs[] = {
 #endif
 };
 static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
+
+// An output's failure: the run's end with its line, or after a stop signal
+// (the run is ending anyway) that output's removal alone; false for the first.
+bool lose(RECOUT_SET *set, int32_t i, const std::string &line, std::string *why) {
+    if (RECSTOP_signal() == 0) {
+        *why = line;
+        return false;
+    }
+    if (set->outputs[i]) set->kinds[i]->fail(&set->outputs[i]);
+    set->lost += (set->lost.empty() ? "" : "; ") + line;
+    return true;
+}
 
 }  // namespace
 
@@ -60,14 +73,13 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
         if ((ask.*kind->target).empty()) continue;
         char line[320] = "";
         void *out = kind->open(ask, line, sizeof line);
-        if (!out) {
-            *why = line;
-            RECOUT_fail(set);
-            return false;
-        }
         set->kinds[set->count] = kind;
         set->outputs[set->count] = out;
         ++set->count;
+        if (!out && !lose(set, set->count - 1, line, why)) {
+            RECOUT_fail(set);
+            return false;
+        }
         set->takesSamples = set->takesSamples || kind->samples;
     }
     return true;
@@ -76,10 +88,9 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
 bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (kind->frame && set->outputs[i] && !kind->frame(set->outputs[i], frame, millis, bits)) {
-            *why = kind->error(set->outputs[i]);
+        if (kind->frame && set->outputs[i] && !kind->frame(set->outputs[i], frame, millis, bits) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }
@@ -90,10 +101,9 @@ namespace {
 bool handOut(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count)) {
-            *why = kind->error(set->outputs[i]);
+        if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }
@@ -140,10 +150,9 @@ int64_t RECOUT_cutSample(const RECOUT_SET *set, int64_t millis, int64_t atMillis
 bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut)) {
-            *why = kind->error(set->outputs[i]);
+        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }

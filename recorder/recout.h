@@ -69,6 +69,9 @@ struct RECOUT_SET {
     int64_t gained, clipped;
     double  gainDb;
     int16_t scaled[4096];  // one stretch of the sound after the gain
+    // After a stop signal an output that fails is removed alone and the
+    // others go on: the lines of those removed, "; " between them.
+    std::string lost;
 };
 
 // Why the outputs asked for cannot be written as named, in one line, or ""
