@@ -4,6 +4,7 @@
 // memory; adding a frame waits for room.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "recorder/recout.h"
 
@@ -25,3 +26,6 @@ bool    PNGREC_finish(PNGREC *png);
 const char *PNGREC_error(const PNGREC *png);  // the first failure, "" when none
 
 extern const RECOUT PNGREC_output;  // --png-dir, with --every or --frame-list
+// Whether a run with these options writes a frame named `base` (a name in
+// DIR without the folder), so that no other output may take it.
+bool PNGREC_writes(const RECOUT_ASK &ask, const std::string &base);

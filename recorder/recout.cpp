@@ -1,11 +1,13 @@
 // recout.cpp -- the table of the recorder's outputs and the loops over it.
 #include "recorder/recout.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "recorder/hashrec.h"
 #include "recorder/pngrec.h"
@@ -55,10 +57,34 @@ std::string RECOUT_check(const RECOUT_ASK &ask) {
             return std::string(kind->option) + " " + name + " is a folder";
         if (kind->inPlace && !kind->inPlace(ask) && RECPATH_of(name).where != RECPATH_FILE)
             return std::string(kind->option) + " " + name + ": this kind of file must be a file, not written in place";
+        if (RECPATH_isTempName(name))
+            return std::string(kind->option) + " " + name + ": .plovdemo-*.part is the form of the recorder's temporaries";
         key = RECPATH_key(name);
         for (int32_t j = 0; j + 1 < count; ++j)
             if (keys[j] == key)
                 return std::string(kOutputs[j]->option) + " and " + kind->option + " name the same file " + name;
+    }
+    // A file output must not be a frame the PNG folder will get, by its name
+    // there or, for a file that exists, by a link to it.
+    if (ask.pngDir.empty()) return "";
+    const auto keyOfFolder = [](std::string folder) {
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        return RECPATH_key(folder.empty() ? "." : folder);
+    };
+    const std::string folderKey = keyOfFolder(ask.pngDir);
+    std::vector<std::string> frameKeys;  // of the frames already there that the run writes again
+    if (DIR *dir = opendir(ask.pngDir.c_str())) {
+        while (const dirent *entry = readdir(dir))
+            if (PNGREC_writes(ask, entry->d_name)) frameKeys.push_back(RECPATH_key(ask.pngDir + "/" + entry->d_name));
+        closedir(dir);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string &name = ask.*kOutputs[i]->target;
+        if (name.empty() || kOutputs[i]->folder) continue;
+        const std::string folder = RECPATH_folderOf(name), base = name.substr(folder.size());
+        const bool named = PNGREC_writes(ask, base) && keyOfFolder(folder) == folderKey;
+        if (named || std::find(frameKeys.begin(), frameKeys.end(), keys[i]) != frameKeys.end())
+            return std::string(kOutputs[i]->option) + " " + name + " is a frame --png-dir " + ask.pngDir + " writes";
     }
     return "";
 }

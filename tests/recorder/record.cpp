@@ -16,6 +16,7 @@
 
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "recorder/recpath.h"
 #include "tests/demo-show/showrun.h"
 
 namespace {
@@ -166,10 +167,7 @@ int32_t RECORD_temporaries(const std::string &folder) {
     int32_t parts = 0;
     DIR *dir = opendir(folder.c_str());
     if (!dir) return 0;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        parts += name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
-    }
+    while (const dirent *entry = readdir(dir)) parts += RECPATH_isTempName(entry->d_name);
     closedir(dir);
     return parts;
 }

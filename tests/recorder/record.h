@@ -57,4 +57,4 @@ struct RECORD_STOPPED {
 // are set and `ready(pid)` holds (polled, at most a minute; null: at once).
 RECORD_STOPPED RECORD_stop(const std::string &options, const std::string &folder,
                            const std::function<bool(pid_t)> &ready, int signal, int32_t how);
-int32_t RECORD_temporaries(const std::string &folder);  // names ending in ".part" there
+int32_t RECORD_temporaries(const std::string &folder);  // the recorder's temporaries there

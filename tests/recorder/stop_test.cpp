@@ -238,6 +238,66 @@ TEST(Paths, TargetsAndHeldTemporaries) {
     RECORD_removeFolder(dir);
 }
 
+// Every name in a folder and its subfolders, for what a run left there.
+std::vector<std::string> listing(const std::string &folder) {
+    std::vector<std::string> names;
+    FILE *list = popen(("cd '" + folder + "' && find . | sort").c_str(), "r");
+    if (!list) return names;
+    char line[4096];
+    while (std::fgets(line, sizeof line, list)) names.push_back(line);
+    pclose(list);
+    return names;
+}
+
+// Names where one output would take another's file: refused before the run
+// (status 2, one line, nothing written); spellings and links of one file
+// included, and any frame --png-dir writes. Temporaries have a form of
+// their own, so NAME.part is an ordinary name.
+TEST(Paths, ClashesAreRefusedWithNothingWritten) {
+    const std::string dir = RECORD_tempName("clashes");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir + "/pd").c_str(), 0777), 0);
+    for (const char *name : {"/pd/frame-000003.png", "/pd/frame-000004.png", "/a.wav"})
+        std::fclose(std::fopen((dir + name).c_str(), "w"));
+    ASSERT_EQ(link((dir + "/pd/frame-000003.png").c_str(), (dir + "/hard.wav").c_str()), 0);
+    ASSERT_EQ(symlink("pd/frame-000004.png", (dir + "/soft.txt").c_str()), 0);
+    ASSERT_EQ(link((dir + "/a.wav").c_str(), (dir + "/b.txt").c_str()), 0);
+    ASSERT_EQ(symlink("a.wav", (dir + "/c.txt").c_str()), 0);
+    struct Case { std::string options; int32_t status; };
+    const std::vector<Case> kCases = {
+        {"--png-dir pd --wav pd/frame-000001.png", 2},
+        {"--png-dir pd --wav ./pd/../pd/frame-000002.png", 2},           // another spelling of the folder
+        {"--png-dir ./pd/ --frame-hashes pd/frame-000007.png", 2},
+        {"--png-dir pd --frame-list 5 --wav pd/frame-000005.png", 2},
+        {"--png-dir pd --wav hard.wav", 2},                               // a hard link to a frame
+        {"--png-dir pd --frame-hashes soft.txt", 2},                      // a symbolic link to one
+        {"--wav a.wav --frame-hashes b.txt", 2},                          // two names of one file
+        {"--wav a.wav --frame-hashes c.txt", 2},
+        {"--wav .plovdemo-1-1.part", 2},                                  // the temporaries' form
+        {"--png-dir pd --frame-hashes pd/.plovdemo-77-2.part", 2},
+        {"--wav " + std::string(251, 'w'), 0},                            // the longest name with ".wav.part" room
+        {"--png-dir pd --every 2 --wav pd/frame-000001.png", 0},          // a frame the run does not write
+        {"--png-dir pd --wav pd/frame-0000001.png", 0},                   // nor a name no frame has
+        {"--wav x.wav --frame-hashes x.wav.part", 0},                     // an ordinary name now
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        const std::vector<std::string> before = listing(dir);
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput("--frames 8 " + c.options, dir, &out, &errors), c.status);
+        EXPECT_EQ(RECORD_lines(errors), c.status == 0 ? 0 : 1) << errors;
+        if (c.status != 0) {
+            EXPECT_EQ(listing(dir), before);
+        }
+        EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/pd"), 0);
+    }
+    // Each output of the last run holds its own kind.
+    EXPECT_EQ(RECORD_readAll(dir + "/x.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(RECORD_lines(RECORD_readAll(dir + "/x.wav.part")), 9);
+    EXPECT_EQ(RECORD_readAll(dir + "/" + std::string(251, 'w')).substr(0, 4), "RIFF");
+    RECORD_removeFolder(dir);
+}
+
 // Each odd path: its status, one line on standard error when refused, and
 // what is on disk afterwards. Names are relative to a folder of the test's own.
 TEST(Paths, OddPathsAreRefusedOrWrittenWhereTheyAre) {
