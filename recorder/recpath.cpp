@@ -339,3 +339,46 @@ void RECPATH_removeHeld() {
         unlink(slot.name);
     }
 }
+
+namespace {
+
+FILE *scratchIn(const std::string &folder) {
+#ifdef _WIN32
+    (void)folder;
+    return std::tmpfile();
+#else
+    // O_TMPFILE has no name at all; a file system without it gets one
+    // removed at once.
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = folder + "/.plovdemo-scratch-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) return nullptr;
+    FILE *file = fdopen(fd, "w+b");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+#endif
+}
+
+}  // namespace
+
+FILE *RECPATH_scratch(const char *beside, std::string *folder) {
+    const char *asked = std::getenv("TMPDIR");
+    if (asked && *asked) {
+        *folder = asked;
+        return scratchIn(*folder);
+    }
+    if (beside) {
+        *folder = *beside ? std::string(beside) : ".";
+        while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+        if (FILE *file = scratchIn(*folder)) return file;
+    }
+    *folder = "/tmp";
+    return scratchIn(*folder);
+}

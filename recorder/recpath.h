@@ -67,3 +67,10 @@ int32_t RECPATH_hold(const char *name);
 void    RECPATH_made(int32_t slot, int fd);
 void    RECPATH_release(int32_t slot);
 void    RECPATH_removeHeld();
+
+// An unnamed scratch file for a big temporary of the run (read back, then
+// closed, never renamed): in TMPDIR when it is set, else in `beside` (an
+// output's folder, "" for the working folder; null when the output has no
+// folder of its own), else in /tmp. `folder` is where it went, or where it
+// was last tried; null with errno set.
+FILE   *RECPATH_scratch(const char *beside, std::string *folder);

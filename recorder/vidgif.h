@@ -11,8 +11,11 @@ struct AVFrame;
 struct VIDGIF;
 
 // width x height bitmaps, scaled to scale x scale blocks on the way out;
-// frame pts count in 1/fps. Null with the reason in `why`.
-VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, char *why, int32_t whySize);
+// frame pts count in 1/fps. The frames wait in TMPDIR, else in `beside`
+// (the output's folder; null for none), else in /tmp (RECPATH_scratch).
+// Null with the reason in `why`.
+VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, const char *beside, char *why,
+                   int32_t whySize);
 void    VIDGIF_delete(VIDGIF **gif);  // also drops the waiting frames; sets *gif to null
 // One frame: a 24-bit bottom-up bitmap, blue first, of the size given.
 bool    VIDGIF_addFrame(VIDGIF *gif, const uint8_t *bits);

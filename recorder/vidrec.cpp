@@ -188,7 +188,10 @@ bool openVideo(VIDREC *video) {
         if (code < 0) { setError(video, "cannot open the video encoder", code); return false; }
         if (video->options.kind->picture == VIDKIND_PALETTE) {
             const VIDREC_OPTIONS &o = video->options;
-            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, video->error, sizeof video->error);
+            const std::string beside = RECPATH_folderOf(video->path.name);
+            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps,
+                                    video->path.where == RECPATH_FILE ? beside.c_str() : nullptr, video->error,
+                                    sizeof video->error);
             if (!video->gif) return false;
         }
         video->picture->format = c->pix_fmt;
