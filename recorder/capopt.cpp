@@ -71,7 +71,8 @@ const char kHelp[] =
     "                      to black and its sound to silence, reaching them at the end\n"
 #endif
     "  --gain DB           scale the sound of the WAV, the video and the hashes by DB\n"
-    "                      decibels (-60..40; the show's mix is quiet: try 12),\n"
+    "                      decibels (-60..40; the show's mix is quiet: 9 clips none\n"
+    "                      of its scenes, 12 a few of the logo scene's samples),\n"
     "                      saturating at full scale; one line at the end says how\n"
     "                      many samples were clipped\n"
     "  --frame-hashes FILE one line per presented frame, \"FRAME HASH\", then one line\n"
@@ -130,18 +131,27 @@ std::vector<std::string> split(const std::string &text, char separator) {
     }
 }
 
-// Virtual seconds as whole milliseconds, at most about 46 days.
-// Digits with at most one point among them: no sign, space or exponent.
-int64_t parseSeconds(const std::string &option, const std::string &text) {
-    const size_t point = text.find('.');
-    const bool plain = text.find_first_not_of("0123456789.") == std::string::npos &&
-                       text.find_first_of("0123456789") != std::string::npos &&
-                       (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+// A decimal number: digits with at most one point among them, and a minus
+// sign first where the range has negative numbers; no plus sign, space,
+// exponent or hexadecimal, as for the whole numbers.
+bool parseDecimal(const std::string &text, double low, double high, double *out) {
+    const std::string body = text.substr(low < 0.0 && !text.empty() && text[0] == '-' ? 1 : 0);
+    const size_t point = body.find('.');
+    const bool plain = body.find_first_not_of("0123456789.") == std::string::npos &&
+                       body.find_first_of("0123456789") != std::string::npos &&
+                       (point == std::string::npos || body.find('.', point + 1) == std::string::npos);
     errno = 0;
     char *end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (!plain || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
-        badOption("bad number '" + text + "' for " + option);
+    const double value = std::strtod(text.c_str(), &end);
+    if (!plain || errno != 0 || *end != '\0' || !(value >= low && value <= high)) return false;
+    *out = value;
+    return true;
+}
+
+// Virtual seconds as whole milliseconds, at most about 46 days.
+int64_t parseSeconds(const std::string &option, const std::string &text) {
+    double seconds = 0.0;
+    if (!parseDecimal(text, 0.0, 4.0e6, &seconds)) badOption("bad number '" + text + "' for " + option);
     return static_cast<int64_t>(seconds * 1000.0 + 0.5);
 }
 
@@ -252,11 +262,8 @@ const Option kOptions[] = {
          p->fadeGiven = true;
      }},
     {{"gain", true}, [](Parsing *p, const char *n, const std::string &v) {
-         errno = 0;
-         char *end = nullptr;
-         const double db = std::strtod(v.c_str(), &end);
-         if (v.empty() || errno != 0 || *end != '\0' || !(db >= -60.0 && db <= 40.0))
-             badOption("bad number '" + v + "' for " + n);
+         double db = 0.0;
+         if (!parseDecimal(v, -60.0, 40.0, &db)) badOption("bad number '" + v + "' for " + n);
          p->o->ask.gainDb = db;
          p->o->ask.gainGiven = true;
      }},
