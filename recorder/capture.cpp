@@ -73,6 +73,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler"
 // or peek, and wakes an output that waits on a FIFO; a second one removes
 // the temporaries and ends the run at once.
 extern "C" void onStopSignal(int stop) {
+#ifdef _WIN32
+    signal(stop, onStopSignal);  // Windows' C library resets a handler to the default as it calls it
+#endif
     if (RECSTOP_note(stop)) return;
     RECPATH_removeHeld();
     if (!stopSaid.load()) {

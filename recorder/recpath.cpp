@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "recorder/recstop.h"
 
@@ -301,7 +303,7 @@ int32_t RECPATH_hold(const char *name) {
         // the slot back (the removal waits for it) and makes no file.
         if (removing.load()) {
             slots[i].state.store(kFree);
-            for (;;) pause();
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
         }
         std::snprintf(slots[i].name, sizeof slots[i].name, "%s", name);
         slots[i].fd.store(-1);
