@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -330,9 +331,13 @@ void RECPATH_removeHeld() {
     removing.store(true);
     for (Slot &slot : slots) {
         // A temporary being made is waited for: its thread is not this one
-        // (its stop signals wait meanwhile), and it makes it at once.
+        // (its stop signals wait meanwhile), and it makes it at once. A
+        // second or two at most, should that thread wait on a lock this one holds.
         int32_t state = slot.state.load();
-        while (state == kMaking) state = slot.state.load();
+        timespec start{}, now{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        while (state == kMaking && clock_gettime(CLOCK_MONOTONIC, &now) == 0 && now.tv_sec - start.tv_sec < 2)
+            state = slot.state.load();
         if (state != kHeld) continue;
 #ifdef _WIN32
         const int fd = slot.fd.load();
