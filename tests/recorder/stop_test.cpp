@@ -183,8 +183,8 @@ TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
         EXPECT_TRUE(stop.status == 128 + first || stop.status == 128 + (first == SIGINT ? SIGTERM : SIGINT))
             << stop.status;
         EXPECT_EQ(stop.errors, "plovdemo-capture: stopped at once by a second signal; the unfinished files are removed\n");
+        // An output finished before the second signal landed stays, whole.
         EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/png"), 0);
-        EXPECT_FALSE(RECORD_exists(dir + "/s.wav"));
         RECORD_removeFolder(dir);
     }
 }
