@@ -86,7 +86,9 @@ const char kHelp[] =
     "                      larger)\n"
 #endif
     "  --gain DB           scale the sound of the WAV, the video and the hashes by\n"
-    "                      DB decibels (-60..40; the show's mix is quiet: try 12),\n"
+    "                      DB decibels (-60..40; the show's mix is quiet: 9 clips\n"
+    "                      none of its scenes, 12 a few of the logo scene's\n"
+    "                      samples),\n"
     "                      saturating at full scale; one line at the end says how\n"
     "                      many samples were clipped\n"
     "  --loudness LUFS     bring the integrated loudness (EBU R128) of the WAV and\n"
@@ -105,10 +107,12 @@ const char kHelp[] =
     "\n"
     "\n"
     "FILE may be - (standard output; for --video a Matroska stream, the lossless\n"
-    "kind), a device or a FIFO: those are written in place. Any other file is\n"
-    "written as FILE.part and renamed when whole. Ctrl-C (SIGINT), SIGTERM or SIGHUP\n"
-    "ends the run at the next frame with every output whole; a second one ends it at\n"
-    "once, removing the unfinished files.\n"
+    "kind, as for a device or a FIFO named without an extension), a device or a\n"
+    "FIFO: those are written in place. Any other file is written as\n"
+    ".plovdemo-PID-N.part in its folder and renamed when whole. Ctrl-C (SIGINT),\n"
+    "SIGTERM or SIGHUP ends the run at the next frame with every output whole,\n"
+    "also when paused; a FIFO whose reader takes nothing more fails alone after\n"
+    "0.8 s. A second signal ends the run at once, removing the unfinished files.\n"
     "\n"
     "Exit status: 0 at the end of the run and on the show's own exits (Escape,\n"
     "--close); 1 when an output file cannot be written (checked before the run; the\n"
@@ -151,18 +155,27 @@ std::vector<std::string> split(const std::string &text, char separator) {
     }
 }
 
-// Virtual seconds as whole milliseconds, at most about 46 days.
-// Digits with at most one point among them: no sign, space or exponent.
-int64_t parseSeconds(const std::string &option, const std::string &text) {
-    const size_t point = text.find('.');
-    const bool plain = text.find_first_not_of("0123456789.") == std::string::npos &&
-                       text.find_first_of("0123456789") != std::string::npos &&
-                       (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+// A decimal number: digits with at most one point among them, and a minus
+// sign first where the range has negative numbers; no plus sign, space,
+// exponent or hexadecimal, as for the whole numbers.
+bool parseDecimal(const std::string &text, double low, double high, double *out) {
+    const std::string body = text.substr(low < 0.0 && !text.empty() && text[0] == '-' ? 1 : 0);
+    const size_t point = body.find('.');
+    const bool plain = body.find_first_not_of("0123456789.") == std::string::npos &&
+                       body.find_first_of("0123456789") != std::string::npos &&
+                       (point == std::string::npos || body.find('.', point + 1) == std::string::npos);
     errno = 0;
     char *end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (!plain || errno != 0 || *end != '\0' || !(seconds >= 0.0) || seconds > 4.0e6)
-        badOption("bad number '" + text + "' for " + option);
+    const double value = std::strtod(text.c_str(), &end);
+    if (!plain || errno != 0 || *end != '\0' || !(value >= low && value <= high)) return false;
+    *out = value;
+    return true;
+}
+
+// Virtual seconds as whole milliseconds, at most about 46 days.
+int64_t parseSeconds(const std::string &option, const std::string &text) {
+    double seconds = 0.0;
+    if (!parseDecimal(text, 0.0, 4.0e6, &seconds)) badOption("bad number '" + text + "' for " + option);
     return static_cast<int64_t>(seconds * 1000.0 + 0.5);
 }
 
@@ -279,11 +292,8 @@ const Option kOptions[] = {
          p->gifPaletteGiven = true;
      }},
     {{"gain", true}, [](Parsing *p, const char *n, const std::string &v) {
-         errno = 0;
-         char *end = nullptr;
-         const double db = std::strtod(v.c_str(), &end);
-         if (v.empty() || errno != 0 || *end != '\0' || !(db >= -60.0 && db <= 40.0))
-             badOption("bad number '" + v + "' for " + n);
+         double db = 0.0;
+         if (!parseDecimal(v, -60.0, 40.0, &db)) badOption("bad number '" + v + "' for " + n);
          p->o->ask.gainDb = db;
          p->o->ask.gainGiven = true;
      }},

@@ -5,8 +5,10 @@
 // both. Every output is checked before the run, written as the run goes under
 // a temporary name (or in place: standard output, a device, a FIFO), and
 // renamed when whole, also on the show's own exits (Escape, a closed window);
-// the first write error ends the run with one line and status 1. SIGINT, SIGTERM and SIGHUP end the run at the next present as
-// the end of --seconds would, and a second one at once, without the
+// the first write error ends the run with one line and status 1. SIGINT,
+// SIGTERM and SIGHUP end the run at the next present or idle peek as the end
+// of --seconds would (recstop.h: an output blocked on a FIFO gives up after
+// a grace and fails alone), and a second one at once, without the
 // temporaries.
 #include <signal.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "recorder/loudrun.h"
 #include "recorder/recout.h"
 #include "recorder/recpath.h"
+#include "recorder/recstop.h"
 #include "recorder/soundrec.h"
 
 namespace {
@@ -64,22 +67,25 @@ Capture &capture() {
     return state;
 }
 
-// The first stop signal, for the run to act on at its next present or peek;
 // `stopSaid` once the run's last line is out.
-std::atomic<int> stopSignal{0};
 std::atomic<bool> stopSaid{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "read in a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
+// The first stop signal is noted for the run to act on at its next present
+// or peek, and wakes an output that waits on a FIFO; a second one removes
+// the temporaries and ends the run at once.
 extern "C" void onStopSignal(int stop) {
-    if (stopSignal.exchange(stop) == 0) return;
+#ifdef _WIN32
+    signal(stop, onStopSignal);  // Windows' C library resets a handler to the default as it calls it
+#endif
+    if (RECSTOP_note(stop)) return;
     RECPATH_removeHeld();
     if (!stopSaid.load()) {
         const char line[] = "plovdemo-capture: stopped at once by a second signal; the unfinished files are removed\n";
         const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
         (void)written;  // nothing more can be done about it here
     }
-    _exit(128 + stop);
+    _exit(128 + RECSTOP_signal());
 }
 
 #ifdef _WIN32
@@ -87,27 +93,41 @@ extern "C" void onStopSignal(int stop) {
 const char *signalName(int stop) { return stop == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 void catchStopSignals() {
+    RECSTOP_arm();
     for (int stop : {SIGINT, SIGTERM}) signal(stop, onStopSignal);
 }
 #else
 const char *signalName(int stop) { return stop == SIGINT ? "SIGINT" : stop == SIGTERM ? "SIGTERM" : "SIGHUP"; }
 
 void catchStopSignals() {
+    RECSTOP_arm();
     struct sigaction action{};
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, stop);  // one handler at a time
     for (int stop : {SIGINT, SIGTERM, SIGHUP}) sigaction(stop, &action, nullptr);
     // A reader of standard output that goes away is a write error, with its line.
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
+    // A stop signal that came while they were blocked (before this program
+    // ran, by its parent's mask) is taken now, as one that comes later.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, stop);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
+
+// The handlers are set before the libraries' own initialisers and main run:
+// the dynamic loader alone comes before them.
+extern "C" void armEarly(int, char **, char **) { catchStopSignals(); }
+__attribute__((section(".preinit_array"), used)) void (*const armAtStart)(int, char **, char **) = armEarly;
 #endif
 
 // Ends the run here when a stop signal came: the outputs are finished by
 // finishOutputs, which std::exit runs.
 void stopIfSignalled() {
-    const int stop = stopSignal.load();
+    const int stop = RECSTOP_signal();
     if (stop == 0) return;
     capture().stoppedBy = stop;
     std::exit(128 + stop);
@@ -267,10 +287,12 @@ void finishOutputs() {
         if (c.terminal) std::fputc('\n', stderr);
     }
     stopSaid.store(true);
+    const std::string &lost = c.outputs.lost;
     if (cut)
-        std::fprintf(stderr, "plovdemo-capture: stopped by %s at frame %d, %lld.%03lld s virtual; every output"
-                             " holds the run until there\n", signalName(c.stoppedBy), static_cast<int>(c.frames),
-                     static_cast<long long>(now / 1000), static_cast<long long>(now % 1000));
+        std::fprintf(stderr, "plovdemo-capture: stopped by %s at frame %d, %lld.%03lld s virtual; %s%s holds the run"
+                             " until there\n", signalName(c.stoppedBy), static_cast<int>(c.frames),
+                     static_cast<long long>(now / 1000), static_cast<long long>(now % 1000), lost.c_str(),
+                     lost.empty() ? "every output" : "; every other output");
     const std::string gain = RECOUT_gainLine(&c.outputs);
     if (!gain.empty()) std::fprintf(stderr, "plovdemo-capture: %s\n", gain.c_str());
     LOUDRUN_report(&c.measuring);
@@ -279,6 +301,9 @@ void finishOutputs() {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    catchStopSignals();
+#endif
     HEADLESS_reset();
     Capture &c = capture();
     CAPOPT_parse(argc, argv, &c.asked);
@@ -296,7 +321,6 @@ int main(int argc, char **argv) {
     if (c.asked.loudnessGiven) LOUDRUN_choose(c.asked.loudnessLufs, &ask, &c.asked.quiet, &c.measuring);
     c.terminal = isatty(STDERR_FILENO) != 0;
     c.started = c.lastProgress = std::chrono::steady_clock::now();
-    catchStopSignals();
     std::string why;
     if (!RECOUT_open(&c.outputs, ask, &why)) failRun(why);
     c.outputs.meter = c.measuring.meter;

@@ -2,7 +2,7 @@
 // presented frame, then one line "sound SAMPLES HASH" for the whole sound
 // timeline; HASH is FNV-1a 64 (16 hex digits) of the frame's 24-bit bottom-up
 // bitmap, blue first, and of the 16-bit little-endian samples. Written where
-// recpath.h says: under "NAME.part", renamed to NAME by HASHREC_finish, or in
+// recpath.h says: under a temporary name, renamed to NAME by HASHREC_finish, or in
 // place (standard output, a device, a FIFO).
 #pragma once
 #include <cstdint>
@@ -23,7 +23,7 @@ struct HASHREC {
 };
 
 HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize);  // null: cannot create it
-void     HASHREC_delete(HASHREC **hashes);  // removes NAME.part unless finished
+void     HASHREC_delete(HASHREC **hashes);  // removes the temporary unless finished
 bool     HASHREC_frame(HASHREC *hashes, int32_t frame, const uint8_t *bits, size_t bytes);
 bool     HASHREC_samples(HASHREC *hashes, const int16_t *samples, int32_t count);
 bool     HASHREC_finish(HASHREC *hashes);   // the sound line, then the file under its name

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -49,10 +50,18 @@ struct PNGREC {
 
 namespace {
 
-std::string nameOf(const PNGREC *png, int32_t frame) {
+// A frame's file name in the folder.
+std::string baseOf(int32_t frame) {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
-    return png->dir + name;
+    std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(frame));
+    return name;
+}
+
+std::string nameOf(const PNGREC *png, int32_t frame) { return png->dir + "/" + baseOf(frame); }
+
+// Whether the recorder writes this frame: every K-th, or those of the list.
+bool chosen(int32_t every, const std::set<int32_t> &frameList, int32_t frame) {
+    return frameList.empty() ? frame % (every > 0 ? every : 1) == 0 : frameList.count(frame) > 0;
 }
 
 void work(PNGREC *png) {
@@ -68,7 +77,9 @@ void work(PNGREC *png) {
         std::string why;
         if (!skip) {
             const std::string path = nameOf(png, job.frame);
-            const std::string temp = path + ".part";
+            const std::string temp = RECPATH_tempIn(png->dir);
+            // Held from before the file is made until it is renamed: a second
+            // stop signal's removal waits for this frame rather than miss it.
             const int32_t held = RECPATH_hold(temp.c_str());
             errno = 0;
             if (!PNGFILE_write(temp.c_str(), job.bits.data(), png->width, png->height)) {
@@ -188,8 +199,7 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
 
 bool frame(void *out, int32_t frame, int64_t, const uint8_t *bits) {
     PNGREC *png = static_cast<PNGREC *>(out);
-    const bool chosen = png->frameList.empty() ? frame % png->every == 0 : png->frameList.count(frame) > 0;
-    return !chosen || PNGREC_add(png, frame, bits);
+    return !chosen(png->every, png->frameList, frame) || PNGREC_add(png, frame, bits);
 }
 
 bool finish(void **out, int64_t, bool) {
@@ -209,6 +219,18 @@ void fail(void **out) {
 }
 
 }  // namespace
+
+bool PNGREC_writes(const RECOUT_ASK &ask, const std::string &base) {
+    const size_t head = 6, tail = 4;  // "frame-", ".png"
+    if (base.size() <= head + tail || base.compare(0, head, "frame-") != 0 ||
+        base.compare(base.size() - tail, tail, ".png") != 0)
+        return false;
+    const std::string digits = base.substr(head, base.size() - head - tail);
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long frame = std::stoll(digits);
+    return frame >= 1 && frame <= INT32_MAX && baseOf(static_cast<int32_t>(frame)) == base &&
+           chosen(ask.every, ask.frameList, static_cast<int32_t>(frame));
+}
 
 const RECOUT PNGREC_output = {"--png-dir", &RECOUT_ASK::pngDir, true, nullptr,
                               open, frame, nullptr, nullptr, finish, nullptr, error, fail};

@@ -1,16 +1,19 @@
 // recout.cpp -- the table of the recorder's outputs and the loops over it.
 #include "recorder/recout.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "recorder/hashrec.h"
 #include "sound/loudness.h"
 #include "recorder/pngrec.h"
 #include "recorder/recpath.h"
+#include "recorder/recstop.h"
 #include "recorder/wavrec.h"
 #ifdef PLOVDEMO_VIDEO
 #include "recorder/vidout.h"
@@ -29,6 +32,18 @@ const RECOUT *const kOutputs[] = {
 };
 static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
 
+// An output's failure: the run's end with its line, or after a stop signal
+// (the run is ending anyway) that output's removal alone; false for the first.
+bool lose(RECOUT_SET *set, int32_t i, const std::string &line, std::string *why) {
+    if (RECSTOP_signal() == 0) {
+        *why = line;
+        return false;
+    }
+    if (set->outputs[i]) set->kinds[i]->fail(&set->outputs[i]);
+    set->lost += (set->lost.empty() ? "" : "; ") + line;
+    return true;
+}
+
 }  // namespace
 
 std::string RECOUT_check(const RECOUT_ASK &ask) {
@@ -43,10 +58,34 @@ std::string RECOUT_check(const RECOUT_ASK &ask) {
             return std::string(kind->option) + " " + name + " is a folder";
         if (kind->inPlace && !kind->inPlace(ask) && RECPATH_of(name).where != RECPATH_FILE)
             return std::string(kind->option) + " " + name + ": this kind of file must be a file, not written in place";
+        if (RECPATH_isTempName(name))
+            return std::string(kind->option) + " " + name + ": .plovdemo-*.part is the form of the recorder's temporaries";
         key = RECPATH_key(name);
         for (int32_t j = 0; j + 1 < count; ++j)
             if (keys[j] == key)
                 return std::string(kOutputs[j]->option) + " and " + kind->option + " name the same file " + name;
+    }
+    // A file output must not be a frame the PNG folder will get, by its name
+    // there or, for a file that exists, by a link to it.
+    if (ask.pngDir.empty()) return "";
+    const auto keyOfFolder = [](std::string folder) {
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        return RECPATH_key(folder.empty() ? "." : folder);
+    };
+    const std::string folderKey = keyOfFolder(ask.pngDir);
+    std::vector<std::string> frameKeys;  // of the frames already there that the run writes again
+    if (DIR *dir = opendir(ask.pngDir.c_str())) {
+        while (const dirent *entry = readdir(dir))
+            if (PNGREC_writes(ask, entry->d_name)) frameKeys.push_back(RECPATH_key(ask.pngDir + "/" + entry->d_name));
+        closedir(dir);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string &name = ask.*kOutputs[i]->target;
+        if (name.empty() || kOutputs[i]->folder) continue;
+        const std::string folder = RECPATH_folderOf(name), base = name.substr(folder.size());
+        const bool named = PNGREC_writes(ask, base) && keyOfFolder(folder) == folderKey;
+        if (named || std::find(frameKeys.begin(), frameKeys.end(), keys[i]) != frameKeys.end())
+            return std::string(kOutputs[i]->option) + " " + name + " is a frame --png-dir " + ask.pngDir + " writes";
     }
     return "";
 }
@@ -66,14 +105,13 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
         if ((ask.*kind->target).empty()) continue;
         char line[8192] = "";  // room for the longest path a system takes
         void *out = kind->open(ask, line, sizeof line);
-        if (!out) {
-            *why = line;
-            RECOUT_fail(set);
-            return false;
-        }
         set->kinds[set->count] = kind;
         set->outputs[set->count] = out;
         ++set->count;
+        if (!out && !lose(set, set->count - 1, line, why)) {
+            RECOUT_fail(set);
+            return false;
+        }
         set->takesSamples = set->takesSamples || kind->samples;
     }
     return true;
@@ -82,10 +120,9 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
 bool RECOUT_frame(RECOUT_SET *set, int32_t frame, int64_t millis, const uint8_t *bits, std::string *why) {
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (kind->frame && set->outputs[i] && !kind->frame(set->outputs[i], frame, millis, bits)) {
-            *why = kind->error(set->outputs[i]);
+        if (kind->frame && set->outputs[i] && !kind->frame(set->outputs[i], frame, millis, bits) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }
@@ -108,10 +145,9 @@ bool handOut(RECOUT_SET *set, const int16_t *samples, int32_t count, std::string
     if (set->meter) LOUDNESS_add(set->meter, samples, count);
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count)) {
-            *why = kind->error(set->outputs[i]);
+        if (kind->samples && set->outputs[i] && !kind->samples(set->outputs[i], samples, count) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }
@@ -184,10 +220,9 @@ bool RECOUT_finish(RECOUT_SET *set, int64_t millis, bool cut, std::string *why) 
     }
     for (int32_t i = 0; i < set->count; ++i) {
         const RECOUT *kind = set->kinds[i];
-        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut)) {
-            *why = kind->error(set->outputs[i]);
+        if (set->outputs[i] && !kind->finish(&set->outputs[i], millis, cut) &&
+            !lose(set, i, kind->error(set->outputs[i]), why))
             return false;
-        }
     }
     return true;
 }

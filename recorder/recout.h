@@ -91,6 +91,9 @@ struct RECOUT_SET {
     int32_t leftOut;
     LIMITER limiter;
     LOUDNESS *meter;       // when set, measures what the outputs are given; not owned
+    // After a stop signal an output that fails is removed alone and the
+    // others go on: the lines of those removed, "; " between them.
+    std::string lost;
 };
 
 // Why the outputs asked for cannot be written as named, in one line, or ""

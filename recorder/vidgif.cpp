@@ -3,6 +3,7 @@
 // dithering: the show's flat colours stay flat) when they are read back.
 #include "recorder/vidgif.h"
 
+#include "recorder/recpath.h"
 #include "recorder/vidpix.h"
 
 #include "platform/bitmap.h"
@@ -15,9 +16,11 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 struct VIDGIF {
@@ -25,6 +28,7 @@ struct VIDGIF {
     bool    framePalettes;
     std::vector<AVFrame *> palettes;  // with framePalettes: palettegen's, one a frame, in order
     FILE   *spill;               // the bitmaps so far, in order, unlinked
+    std::string spillFolder;     // where spill is, for the line of a failure
     int64_t frames;
     AVFilterGraph   *count;      // buffer -> palettegen -> buffersink
     AVFilterContext *countIn, *countOut;
@@ -32,7 +36,7 @@ struct VIDGIF {
     AVFrame *mapped;             // paletteuse's frame at the recorded size
     AVFrame *out;                // the same at the output size
     std::vector<uint8_t> bits;   // one bitmap read back
-    char error[160];
+    char error[320];
 };
 
 namespace {
@@ -91,7 +95,8 @@ bool drain(VIDGIF *gif, AVFilterContext *sink, bool (*take)(void *, AVFrame *), 
 
 }  // namespace
 
-VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, char *why,
+VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, const char *beside,
+                   char *why,
                    int32_t whySize) {
     VIDGIF *gif = width > 0 && height > 0 && scale > 0 && fps > 0 ? new (std::nothrow) VIDGIF{} : nullptr;
     const char *problem = gif ? nullptr : "bad GIF options or out of memory";
@@ -101,13 +106,16 @@ VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bo
         gif->scale = scale;
         gif->fps = fps;
         gif->framePalettes = framePalettes;
-        gif->spill = std::tmpfile();
+        gif->spill = RECPATH_scratch(beside, &gif->spillFolder);
+        if (!gif->spill) {
+            setError(gif, ("cannot make the GIF's frames' file in " + gif->spillFolder + ": " + std::strerror(errno)).c_str());
+            problem = gif->error;
+        }
         gif->source = av_frame_alloc();
         gif->mapped = av_frame_alloc();
         gif->out = av_frame_alloc();
         gif->count = avfilter_graph_alloc();
-        if (!gif->spill) problem = "cannot make a temporary file for the GIF's frames";
-        else if (!gif->source || !gif->mapped || !gif->out || !gif->count) problem = "out of memory";
+        if (!problem && (!gif->source || !gif->mapped || !gif->out || !gif->count)) problem = "out of memory";
     }
     if (!problem) {
         AVFrame *f = gif->source;
@@ -153,7 +161,7 @@ void VIDGIF_delete(VIDGIF **gif) {
 bool VIDGIF_addFrame(VIDGIF *gif, const uint8_t *bits) {
     if (!gif || !bits) return false;
     if (std::fwrite(bits, 1, gif->bits.size(), gif->spill) != gif->bits.size()) {
-        setError(gif, "cannot write the GIF's frames to the temporary folder");
+        setError(gif, ("cannot write the GIF's frames to " + gif->spillFolder + ": " + std::strerror(errno ? errno : EIO)).c_str());
         return false;
     }
     if (!push(gif, gif->countIn, bits, gif->frames)) { setError(gif, "cannot count the colours"); return false; }

@@ -14,8 +14,10 @@ struct VIDGIF;
 // frame pts count in 1/fps. framePalettes: each frame gets a palette of its
 // own (palettegen per frame, kept until the replay: 1 KB a frame), where a
 // clip that changes its colours keeps its shading; else one for the clip.
-// Null with the reason in `why`.
-VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, char *why,
+// The frames wait in TMPDIR, else in `beside` (the output's folder; null for
+// none), else in /tmp (RECPATH_scratch). Null with the reason in `why`.
+VIDGIF *VIDGIF_new(int32_t width, int32_t height, int32_t scale, int32_t fps, bool framePalettes, const char *beside,
+                   char *why,
                    int32_t whySize);
 void    VIDGIF_delete(VIDGIF **gif);  // also drops the waiting frames; sets *gif to null
 // One frame: a 24-bit bottom-up bitmap, blue first, of the size given.

@@ -1,6 +1,8 @@
 // vidkind.cpp -- the table of video kinds and the look-ups over it.
 #include "recorder/vidkind.h"
 
+#include "recorder/recpath.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -94,7 +96,9 @@ const VIDKIND *VIDKIND_find(const char *path) {
     const char *dot = std::strrchr(path, '.');
     const char *slash = std::strrchr(path, '/');
     const char *name = slash ? slash + 1 : path;
-    if (!dot || dot <= name) return nullptr;  // no extension, or only a hidden file's name
+    // No extension (or only a hidden file's name): a device or a FIFO takes
+    // the stream standard output does, any other name says nothing.
+    if (!dot || dot <= name) return RECPATH_of(path).where != RECPATH_FILE ? VIDKIND_find("-") : nullptr;
     std::string extension;
     for (const char *p = dot + 1; *p; ++p) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     for (int32_t i = 0; i < VIDKIND_count; ++i)

@@ -45,8 +45,9 @@ struct VIDKIND {
 extern const VIDKIND VIDKIND_kinds[];
 extern const int32_t VIDKIND_count;
 
-// By the name's extension, in either case; "-" (standard output) is the
-// lossless Matroska file, which streams. Null when none fits.
+// By the name's extension, in either case; "-" (standard output), and a
+// device or a FIFO named without an extension, is the lossless Matroska
+// file, which streams. Null when none fits.
 const VIDKIND *VIDKIND_find(const char *path);
 // ".mp4, .webm, .mkv, .gif or .webp": the extensions for a message.
 const char    *VIDKIND_names();

@@ -10,6 +10,7 @@
 #include "recorder/vidlane.h"
 #include "recorder/vidpix.h"
 #include "recorder/recpath.h"
+#include "recorder/recstop.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -198,7 +199,10 @@ bool openVideo(VIDREC *video) {
         if (code < 0) { setError(video, "cannot open the video encoder", code); return false; }
         if (video->options.kind->picture == VIDKIND_PALETTE) {
             const VIDREC_OPTIONS &o = video->options;
-            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, o.framePalettes, video->error, sizeof video->error);
+            const std::string beside = RECPATH_folderOf(video->path.name);
+            video->gif = VIDGIF_new(o.width, o.height, o.scale, o.fps, o.framePalettes,
+                                    video->path.where == RECPATH_FILE ? beside.c_str() : nullptr, video->error,
+                                    sizeof video->error);
             if (!video->gif) return false;
         }
         video->picture->format = c->pix_fmt;
@@ -333,7 +337,14 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
     // A name is a file's name, whatever it holds ("12:30.mkv", "pipe:1.mkv"):
     // FFmpeg's file protocol takes everything after "file:" as the path.
     // Standard output is FFmpeg's pipe 1, named here, never by the user.
-    const std::string url = video->path.where == RECPATH_STDOUT ? "pipe:1" : "file:" + RECPATH_target(video->path);
+    // A FIFO or a pipe goes through FFmpeg's pipe protocol on a non-blocking
+    // descriptor, whose writes give up once a stop's grace is over.
+    std::string url = video->path.where == RECPATH_STDOUT ? "pipe:1" : "file:" + RECPATH_target(video->path);
+#ifndef _WIN32
+    const bool fifo = RECPATH_isFifo(video->path);
+#else
+    const bool fifo = false;
+#endif
     video->options = options;
     video->threads = CORES_usable(kMaxThreads);
     av_log_set_level(AV_LOG_QUIET);  // the reason comes back in the one line the recorder prints
@@ -348,7 +359,14 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
     ok = ok && openVideo(video) && openAudio(video);
     if (ok) {
         if (video->path.where == RECPATH_FILE) video->path.held = RECPATH_hold(video->path.temp.c_str());
-        const int code = avio_open(&video->format->pb, url.c_str(), AVIO_FLAG_WRITE);
+#ifndef _WIN32
+        if (fifo && RECPATH_openInPlace(&video->path) >= 0) url = "pipe:" + std::to_string(video->path.fd);
+#endif
+        const AVIOInterruptCB stop{[](void *) { return RECSTOP_overdue() ? 1 : 0; }, nullptr};
+        const int code = fifo && video->path.fd < 0
+                             ? AVERROR(errno)
+                             : avio_open2(&video->format->pb, url.c_str(), AVIO_FLAG_WRITE, fifo ? &stop : nullptr, nullptr);
+        RECPATH_made(video->path.held, -1);
         if (code < 0) { setError(video, ("cannot create " + RECPATH_target(video->path)).c_str(), code); ok = false; }
     }
     if (ok) {
@@ -373,6 +391,7 @@ void VIDREC_delete(VIDREC **video) {
     VIDGIF_delete(&v->gif);
     for (AVPacket *&packet : v->done) av_packet_free(&packet);
     if (v->format && v->format->pb) avio_closep(&v->format->pb);
+    RECPATH_closeInPlace(&v->path);
     if (!v->finished) RECPATH_discard(&v->path);
     avformat_free_context(v->format);
     avcodec_free_context(&v->videoCodec);

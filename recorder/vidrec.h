@@ -4,7 +4,7 @@
 // .mp4 is H.264 (yuv420p, CRF 18) with AAC, .webm is VP9 with Opus, .mkv is
 // lossless FFV1 in RGB with FLAC, whose decoded frames and samples equal what
 // was recorded; .gif and .webp are looping previews with no sound, whose
-// samples are taken and dropped. The file is written under "NAME.part" and renamed to NAME
+// samples are taken and dropped. The file is written under a temporary name (recpath.h) and renamed to NAME
 // when whole.
 #pragma once
 #include <cstdint>
@@ -23,10 +23,10 @@ struct VIDREC_OPTIONS {
 
 struct VIDREC;
 
-// Opens NAME.part and writes the container header. Null on failure, with the
+// Opens the temporary and writes the container header. Null on failure, with the
 // reason in `why`.
 VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, int32_t whySize);
-// Removes NAME.part unless VIDREC_finish succeeded; sets *video to null.
+// Removes the temporary unless VIDREC_finish succeeded; sets *video to null.
 void    VIDREC_delete(VIDREC **video);
 // One video frame: a 24-bit bottom-up bitmap, blue first, of the opened size.
 bool    VIDREC_addFrame(VIDREC *video, const uint8_t *bits);

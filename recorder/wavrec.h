@@ -1,5 +1,5 @@
 // wavrec.h -- the recorder's WAV file (16-bit mono PCM), written as the run
-// goes under "NAME.part" and renamed to NAME by WAVREC_finish once its header
+// goes under a temporary name (recpath.h) and renamed to NAME by WAVREC_finish once its header
 // holds the real length. Standard output, a device or a FIFO is written in
 // place (recpath.h): its header first says the largest length a WAV can hold,
 // which readers take as "until the end", and is made true at the end where
@@ -25,7 +25,7 @@ struct WAVREC {
 constexpr int64_t WAVREC_maxDataBytes = 0xFFFFFFFFLL - 36;  // what a RIFF size field can still count
 
 WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize);  // null: cannot create
-void    WAVREC_delete(WAVREC **wav);   // removes NAME.part unless finished
+void    WAVREC_delete(WAVREC **wav);   // removes the temporary unless finished
 bool    WAVREC_write(WAVREC *wav, const int16_t *samples, int32_t count);
 bool    WAVREC_finish(WAVREC *wav);
 

@@ -1,6 +1,7 @@
 // record.cpp -- the recorder tests' show run and command runner.
 #include "tests/recorder/record.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "recorder/recpath.h"
 #include "tests/demo-show/showrun.h"
 
 namespace {
@@ -135,7 +138,9 @@ int32_t RECORD_captureStopped(const std::string &options, const std::string &wai
     }
     // A loaded machine may take a while to get going: wait for the run's
     // first traces rather than a fixed time.
-    for (int32_t i = 0; i < 6000 && !RECORD_exists(waitFor); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool anyTemporary = !waitFor.empty() && waitFor.back() == '/';
+    const auto there = [&] { return anyTemporary ? RECORD_temporaries(waitFor) > 0 : RECORD_exists(waitFor); };
+    for (int32_t i = 0; i < 6000 && !there(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMillis));
     kill(child, signal);
     if (againMillis >= 0) {
@@ -156,4 +161,88 @@ bool RECORD_isCharDevice(const std::string &path) {
 
 void RECORD_removeFolder(const std::string &folder) {
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+int32_t RECORD_temporaries(const std::string &folder) {
+    int32_t parts = 0;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    while (const dirent *entry = readdir(dir)) parts += RECPATH_isTempName(entry->d_name);
+    closedir(dir);
+    return parts;
+}
+
+namespace {
+
+// Whether the process catches `signal` yet (its handlers are set).
+bool catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "SigCgt:") == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Polls `test` every few milliseconds for at most `seconds`.
+bool waitUntil(const std::function<bool()> &test, int32_t seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!test()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace
+
+RECORD_STOPPED RECORD_stop(const std::string &options, const std::string &folder,
+                           const std::function<bool(pid_t)> &ready, int signal, int32_t how) {
+    RECORD_STOPPED stopped{-1, 0.0, ""};
+    const std::string errFile = RECORD_tempName("stop-errors.txt");
+    const std::string command = "cd '" + folder + "' && exec " + std::string(PLOVDEMO_CAPTURE) + " --quiet " + options +
+                                " > /dev/null 2> " + errFile;
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, signal);
+    if (how == RECORD_AT_START) pthread_sigmask(SIG_BLOCK, &held, &before);
+    auto sent = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        // The shell keeps the mask, and the signal stays pending through exec.
+        if (how == RECORD_AT_START) kill(getpid(), signal);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (how == RECORD_AT_START) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0) return stopped;
+    if (how != RECORD_AT_START) {
+        const bool set = waitUntil([&] { return catches(child, signal); }, 60) &&
+                         (!ready || waitUntil([&] { return ready(child); }, 60));
+        EXPECT_TRUE(set) << "the recorder did not get ready: " << options;
+        if (how == RECORD_TWICE) {
+            // Stopped, both signals wait, and come one right after the other.
+            int raw = 0;
+            kill(child, SIGSTOP);
+            waitpid(child, &raw, WUNTRACED);
+            kill(child, signal);
+            kill(child, signal == SIGINT ? SIGTERM : SIGINT);
+            sent = std::chrono::steady_clock::now();
+            kill(child, SIGCONT);
+        } else {
+            sent = std::chrono::steady_clock::now();
+            kill(child, signal);
+        }
+    }
+    int raw = 0;
+    const bool ended = waitUntil([&] { return waitpid(child, &raw, WNOHANG) == child; }, 60);
+    stopped.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &raw, 0);
+    } else {
+        stopped.status = statusOf(raw);
+    }
+    stopped.errors = RECORD_readAll(errFile);
+    std::remove(errFile.c_str());
+    return stopped;
 }

@@ -2,7 +2,10 @@
 // scripted skip, seen through the whole-show harness, and the recorder run as
 // a command with the same script.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,8 @@ int32_t     RECORD_captureLimited(const std::string &options, int32_t kib, std::
 // The same, run in `folder`, with what it wrote on standard output and error.
 int32_t     RECORD_captureOutput(const std::string &options, const std::string &folder, std::string *out,
                                  std::string *errors);
-// Starts the recorder and, once `waitFor` exists (at most a minute), sends it
+// Starts the recorder and, once `waitFor` exists (at most a minute; a name
+// ending in '/' waits for a temporary in that folder), sends it
 // `signal` after `afterMillis` of real time (a second one `againMillis` later
 // when that is not negative) and waits: its status, and its standard error
 // in `errors`.
@@ -39,3 +43,18 @@ std::string RECORD_readAll(const std::string &path);        // the file's bytes,
 bool        RECORD_isCharDevice(const std::string &path);   // a character device is there (links followed)
 void        RECORD_removeFolder(const std::string &folder); // the folder and all in it
 int32_t     RECORD_lines(const std::string &text);          // lines of text, the last one ended or not
+
+// How a stop reaches the recorder: pending when it starts (its parent's mask
+// held the signal back), once, or twice with no step of the run between the
+// two (the second is SIGINT, or SIGTERM when the first is SIGINT).
+enum RECORD_HOW : int32_t { RECORD_AT_START, RECORD_ONCE, RECORD_TWICE };
+struct RECORD_STOPPED {
+    int32_t     status;   // the exit status; -1 when it did not end within a minute of the stop (then killed)
+    double      seconds;  // from the (last) signal to its end
+    std::string errors;   // what it wrote on standard error
+};
+// Runs the recorder in `folder` and stops it with `signal` once its handlers
+// are set and `ready(pid)` holds (polled, at most a minute; null: at once).
+RECORD_STOPPED RECORD_stop(const std::string &options, const std::string &folder,
+                           const std::function<bool(pid_t)> &ready, int signal, int32_t how);
+int32_t RECORD_temporaries(const std::string &folder);  // the recorder's temporaries there

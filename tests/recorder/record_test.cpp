@@ -112,6 +112,12 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --frames +5", 2, wav},
         {"--wav " + wav + " --seconds ' 5'", 2, wav},
         {"--wav " + wav + " --seconds 1e3", 2, wav},
+        {"--wav " + wav + " --gain 0x10", 2, wav},        // --gain reads numbers as the others do
+        {"--wav " + wav + " --gain +3", 2, wav},
+        {"--wav " + wav + " --gain ' 3'", 2, wav},
+        {"--wav " + wav + " --gain 1e1", 2, wav},
+        {"--wav " + wav + " --gain -", 2, wav},
+        {"--wav " + wav + " --gain 1.2.3", 2, wav},
         {"--wav " + wav + " --every 2", 2, wav},          // --every and --frame-list need --png-dir
         {"--wav " + wav + " --frame-list 3", 2, wav},
         {"--wav " + wav + " --scene Logo", 2, wav},       // scene names are lower case

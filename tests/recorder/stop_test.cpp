@@ -4,11 +4,17 @@
 // odd names, folders, one file for two outputs, devices, FIFOs and standard
 // output.
 #include <gtest/gtest.h>
-#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -33,19 +39,6 @@ Stopped parseLine(const std::string &errors, const char *signal) {
     const std::string format = std::string("plovdemo-capture: stopped by ") + signal + " at frame %d, %lld.%lld s virtual";
     if (std::sscanf(errors.c_str(), format.c_str(), &s.frame, &seconds, &millis) == 3) s.millis = seconds * 1000 + millis;
     return s;
-}
-
-// Names in a folder that end in ".part".
-int32_t partsIn(const std::string &folder) {
-    int32_t parts = 0;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return 0;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        parts += name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
-    }
-    closedir(dir);
-    return parts;
 }
 
 // WAV, PNG frames and hashes stopped part-way by SIGINT, SIGTERM and SIGHUP:
@@ -75,23 +68,125 @@ TEST(Stop, SignalKeepsTheWavFramesAndHashesRecordedSoFar) {
         char last[40];
         std::snprintf(last, sizeof last, "/png/frame-%06d.png", static_cast<int>(at.frame / 50 * 50));
         EXPECT_TRUE(RECORD_exists(dir + last));
-        EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
+        EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/png"), 0);
         RECORD_removeFolder(dir);
     }
 }
 
-// Two signals close together: the run ends at once (or had just ended), with
-// one line, and no temporary stays.
-TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
-    const std::string dir = RECORD_tempName("twice");
-    mkdir(dir.c_str(), 0777);
-    std::string errors;
-    const int32_t status = RECORD_captureStopped("--seconds 3600 --wav " + dir + "/s.wav --png-dir " + dir + "/png",
-                                                 dir + "/png/frame-000100.png", SIGTERM, 100, 0, &errors);
-    EXPECT_EQ(status, 143);
-    EXPECT_EQ(RECORD_lines(errors), 1) << errors;
-    EXPECT_EQ(partsIn(dir) + partsIn(dir + "/png"), 0);
+// One signal ends the run from any state, within the stop's grace: paused,
+// blocked on a FIFO with no reader or one that stopped reading, writing to a
+// slow reader, or before the handlers were set. An output that cannot take
+// the rest is the one line's failure; the others hold the run.
+TEST(Stop, OneSignalEndsEveryStateAtOnce) {
+    const std::string dir = RECORD_tempName("states");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo.wav").c_str(), 0666), 0);
+#ifdef PLOVDEMO_VIDEO
+    ASSERT_EQ(mkfifo((dir + "/fifo.mkv").c_str(), 0666), 0);
+#endif
+    enum Reader { kNone, kStalled, kSlow };
+    struct Case {
+        const char *what;
+        std::string options;
+        int32_t how;      // RECORD_HOW
+        Reader reader;    // of the FIFO the options name, if any
+        std::string fifo;
+        std::string waitFor;  // a file there before the stop; "" for none
+        const char *line;     // a piece of the one line
+    };
+    const std::vector<Case> kCases = {
+        {"paused by a key", "--seconds 400000 --keys 100:P --frame-hashes h.txt --png-dir png --frame-list 100",
+         RECORD_ONCE, kNone, "", "png/frame-000100.png", "every output holds the run"},
+        {"FIFO without a reader", "--seconds 3600 --wav fifo.wav --frame-hashes h.txt", RECORD_ONCE, kNone, "", "",
+         "cannot create fifo.wav"},
+        {"reader that stopped reading", "--seconds 3600 --wav fifo.wav --frame-hashes h.txt", RECORD_ONCE, kStalled,
+         "fifo.wav", "", "cannot write fifo.wav"},
+        {"slow reader", "--seconds 3600 --wav fifo.wav --frame-hashes h.txt", RECORD_ONCE, kSlow, "fifo.wav", "",
+         "every output holds the run"},
+        {"pending at start", "--seconds 3600 --wav s.wav --frame-hashes h.txt", RECORD_AT_START, kNone, "", "",
+         "every output holds the run"},
+#ifdef PLOVDEMO_VIDEO
+        {"video to a reader that stopped reading", "--seconds 3600 --video fifo.mkv --frame-hashes h.txt", RECORD_ONCE,
+         kStalled, "fifo.mkv", "", "cannot write fifo.mkv"},
+#endif
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir + "/h.txt").c_str());
+        // The reader: opens the FIFO, then never reads, or reads a little at a time.
+        std::atomic<int> readFd{-1};
+        std::atomic<int64_t> streamed{0};
+        std::atomic<bool> done{false};
+        std::thread reader;
+        if (c.reader != kNone)
+            reader = std::thread([&] {
+                const int fd = open((dir + "/" + c.fifo).c_str(), O_RDONLY);
+                readFd.store(fd);
+                if (fd < 0) return;
+                char buffer[4096];
+                ssize_t n = 0;
+                if (c.reader == kSlow)
+                    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+                        streamed += n;
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    }
+                else
+                    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+        // Ready: the FIFO is full (its writer waits), or the stream goes, or the file is there.
+        const auto ready = [&](pid_t) {
+            if (!c.waitFor.empty()) return RECORD_exists(dir + "/" + c.waitFor);
+            const int fd = readFd.load();
+            if (c.reader == kSlow) return streamed.load() > 200000;
+            if (c.reader != kStalled) return true;
+            int queued = 0;
+            // Full up to less than one atomic write: the writer waits.
+            return fd >= 0 && ioctl(fd, FIONREAD, &queued) == 0 && queued > fcntl(fd, F_GETPIPE_SZ) - PIPE_BUF;
+        };
+        const RECORD_STOPPED stop = RECORD_stop(c.options, dir, ready, SIGTERM, c.how);
+        std::printf("[ stop     ] %s: status %d after %.3f s\n", c.what, static_cast<int>(stop.status), stop.seconds);
+        EXPECT_EQ(stop.status, 143);
+        EXPECT_EQ(RECORD_lines(stop.errors), 1) << stop.errors;
+        EXPECT_NE(stop.errors.find(c.line), std::string::npos) << stop.errors;
+        const Stopped at = parseLine(stop.errors, "SIGTERM");
+        EXPECT_GE(at.frame, 1) << stop.errors;
+        EXPECT_EQ(RECORD_lines(RECORD_readAll(dir + "/h.txt")), at.frame + 1);  // the other output is whole
+        if (c.reader == kSlow) {
+            reader.join();
+            EXPECT_EQ(streamed.load(), 44 + 2 * RECORD_samplesAt(at.millis));  // every sample, to the stop
+        } else if (reader.joinable()) {
+            done.store(true);
+            reader.join();
+        }
+        if (readFd.load() >= 0) close(readFd.load());
+        if (c.how == RECORD_AT_START) {
+            EXPECT_EQ(at.frame, 1);
+            EXPECT_EQ(static_cast<int64_t>(readWav(dir + "/s.wav").samples.size()), RECORD_samplesAt(at.millis));
+        }
+        EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/png"), 0);
+    }
     RECORD_removeFolder(dir);
+}
+
+// Two signals with no step of the run between them: it ends at once, with
+// one line, whatever the PNG workers were doing, and no temporary stays.
+TEST(Stop, SecondSignalEndsAtOnceWithoutTemporaries) {
+    const int kFirst[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int first : kFirst) {
+        SCOPED_TRACE(first);
+        const std::string dir = RECORD_tempName("twice");
+        ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+        const RECORD_STOPPED stop = RECORD_stop(
+            "--seconds 3600 --wav s.wav --frame-hashes h.txt --png-dir png", dir,
+            [&](pid_t) { return RECORD_exists(dir + "/png/frame-000060.png"); }, first, RECORD_TWICE);
+        // Either signal may be handled first, on any thread.
+        EXPECT_TRUE(stop.status == 128 + first || stop.status == 128 + (first == SIGINT ? SIGTERM : SIGINT))
+            << stop.status;
+        EXPECT_EQ(stop.errors, "plovdemo-capture: stopped at once by a second signal; the unfinished files are removed\n");
+        // An output finished before the second signal landed stays, whole.
+        EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/png"), 0);
+        RECORD_removeFolder(dir);
+    }
 }
 
 // Where each kind of target is written, and the temporaries a second signal
@@ -112,18 +207,94 @@ TEST(Paths, TargetsAndHeldTemporaries) {
         SCOPED_TRACE(c.name);
         const RECPATH path = RECPATH_of(c.name);
         EXPECT_EQ(path.where, c.where);
-        EXPECT_EQ(path.temp, c.where == RECPATH_FILE ? c.name + ".part" : "");
+        // A file's temporary: short and hidden, in the file's folder.
+        EXPECT_EQ(RECPATH_isTempName(path.temp), c.where == RECPATH_FILE);
+        if (c.where == RECPATH_FILE) {
+            EXPECT_EQ(RECPATH_folderOf(path.temp), dir + "/");
+        } else {
+            EXPECT_EQ(path.temp, "");
+        }
     }
     const std::string kept = dir + "/kept.part", removed = dir + "/removed.part";
     for (const std::string &name : {kept, removed}) std::fclose(std::fopen(name.c_str(), "w"));
     const int32_t a = RECPATH_hold(kept.c_str()), b = RECPATH_hold(removed.c_str());
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
+    RECPATH_made(a, -1);
+    RECPATH_made(b, -1);
     RECPATH_release(a);
-    RECPATH_removeHeld();
+    // The removal ends every later hold (the process is ending): a child of
+    // its own does it, as the second signal's handler would.
+    const pid_t child = fork();
+    if (child == 0) {
+        RECPATH_removeHeld();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
     RECPATH_release(b);
     EXPECT_TRUE(RECORD_exists(kept));
     EXPECT_FALSE(RECORD_exists(removed));
+    RECORD_removeFolder(dir);
+}
+
+// Every name in a folder and its subfolders, for what a run left there.
+std::vector<std::string> listing(const std::string &folder) {
+    std::vector<std::string> names;
+    FILE *list = popen(("cd '" + folder + "' && find . | sort").c_str(), "r");
+    if (!list) return names;
+    char line[4096];
+    while (std::fgets(line, sizeof line, list)) names.push_back(line);
+    pclose(list);
+    return names;
+}
+
+// Names where one output would take another's file: refused before the run
+// (status 2, one line, nothing written); spellings and links of one file
+// included, and any frame --png-dir writes. Temporaries have a form of
+// their own, so NAME.part is an ordinary name.
+TEST(Paths, ClashesAreRefusedWithNothingWritten) {
+    const std::string dir = RECORD_tempName("clashes");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir + "/pd").c_str(), 0777), 0);
+    for (const char *name : {"/pd/frame-000003.png", "/pd/frame-000004.png", "/a.wav"})
+        std::fclose(std::fopen((dir + name).c_str(), "w"));
+    ASSERT_EQ(link((dir + "/pd/frame-000003.png").c_str(), (dir + "/hard.wav").c_str()), 0);
+    ASSERT_EQ(symlink("pd/frame-000004.png", (dir + "/soft.txt").c_str()), 0);
+    ASSERT_EQ(link((dir + "/a.wav").c_str(), (dir + "/b.txt").c_str()), 0);
+    ASSERT_EQ(symlink("a.wav", (dir + "/c.txt").c_str()), 0);
+    struct Case { std::string options; int32_t status; };
+    const std::vector<Case> kCases = {
+        {"--png-dir pd --wav pd/frame-000001.png", 2},
+        {"--png-dir pd --wav ./pd/../pd/frame-000002.png", 2},           // another spelling of the folder
+        {"--png-dir ./pd/ --frame-hashes pd/frame-000007.png", 2},
+        {"--png-dir pd --frame-list 5 --wav pd/frame-000005.png", 2},
+        {"--png-dir pd --wav hard.wav", 2},                               // a hard link to a frame
+        {"--png-dir pd --frame-hashes soft.txt", 2},                      // a symbolic link to one
+        {"--wav a.wav --frame-hashes b.txt", 2},                          // two names of one file
+        {"--wav a.wav --frame-hashes c.txt", 2},
+        {"--wav .plovdemo-1-1.part", 2},                                  // the temporaries' form
+        {"--png-dir pd --frame-hashes pd/.plovdemo-77-2.part", 2},
+        {"--wav " + std::string(251, 'w'), 0},                            // the longest name with ".wav.part" room
+        {"--png-dir pd --every 2 --wav pd/frame-000001.png", 0},          // a frame the run does not write
+        {"--png-dir pd --wav pd/frame-0000001.png", 0},                   // nor a name no frame has
+        {"--wav x.wav --frame-hashes x.wav.part", 0},                     // an ordinary name now
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.options);
+        const std::vector<std::string> before = listing(dir);
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput("--frames 8 " + c.options, dir, &out, &errors), c.status);
+        EXPECT_EQ(RECORD_lines(errors), c.status == 0 ? 0 : 1) << errors;
+        if (c.status != 0) {
+            EXPECT_EQ(listing(dir), before);
+        }
+        EXPECT_EQ(RECORD_temporaries(dir) + RECORD_temporaries(dir + "/pd"), 0);
+    }
+    // Each output of the last run holds its own kind.
+    EXPECT_EQ(RECORD_readAll(dir + "/x.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(RECORD_lines(RECORD_readAll(dir + "/x.wav.part")), 9);
+    EXPECT_EQ(RECORD_readAll(dir + "/" + std::string(251, 'w')).substr(0, 4), "RIFF");
     RECORD_removeFolder(dir);
 }
 

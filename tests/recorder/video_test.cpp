@@ -379,18 +379,19 @@ TEST(Video, StoppedRecordingsKeepAPlayableFile) {
     for (const Case &c : kCases) {
         const char *name = c.name;
         SCOPED_TRACE(name);
-        const std::string path = RECORD_tempName(name);
+        const std::string dir = RECORD_tempName(std::string(name) + ".d"), path = dir + "/" + name;
+        ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
         std::string errors;
-        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, path + ".part", SIGINT, c.waitMillis, -1, &errors), 130);
+        EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, dir + "/", SIGINT, c.waitMillis, -1, &errors), 130);
         EXPECT_EQ(RECORD_lines(errors), 1) << errors;
         int frame = 0;
         long long seconds = 0, millis = 0;
         ASSERT_EQ(std::sscanf(errors.c_str(), "plovdemo-capture: stopped by SIGINT at frame %d, %lld.%lld s virtual",
                               &frame, &seconds, &millis), 3) << errors;
         const int64_t frames = ((seconds * 1000 + millis) * 30 + 999) / 1000;
-        EXPECT_FALSE(RECORD_exists(path + ".part"));
+        EXPECT_EQ(RECORD_temporaries(dir), 0);
         const Decoded got = readVideo(path, std::string(name).find(".mkv") != std::string::npos);
-        std::remove(path.c_str());
+        RECORD_removeFolder(dir);
         ASSERT_TRUE(got.opened);
         EXPECT_GE(frames, 1);
         EXPECT_EQ(got.videoPackets, frames);
