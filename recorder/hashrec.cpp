@@ -28,7 +28,7 @@ HASHREC *HASHREC_open(const char *path, char *why, int32_t whySize) {
     if (!hashes->file) {
         if (why && whySize > 0)
             std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s",
-                          RECPATH_target(hashes->path).c_str(), std::strerror(errno));
+                          hashes->path.name.c_str(), std::strerror(errno));
         HASHREC_delete(&hashes);
     }
     return hashes;

@@ -367,7 +367,7 @@ VIDREC *VIDREC_open(const char *path, const VIDREC_OPTIONS &options, char *why, 
                              ? AVERROR(errno)
                              : avio_open2(&video->format->pb, url.c_str(), AVIO_FLAG_WRITE, fifo ? &stop : nullptr, nullptr);
         RECPATH_made(video->path.held, -1);
-        if (code < 0) { setError(video, ("cannot create " + RECPATH_target(video->path)).c_str(), code); ok = false; }
+        if (code < 0) { setError(video, ("cannot create " + video->path.name).c_str(), code); ok = false; }
     }
     if (ok) {
         AVDictionary *muxing = nullptr;

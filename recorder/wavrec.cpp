@@ -51,7 +51,7 @@ WAVREC *WAVREC_open(const char *path, int32_t rate, char *why, int32_t whySize) 
     if (!wav->file || std::fwrite(bytes, 1, 44, wav->file) != 44) {
         if (why && whySize > 0)
             std::snprintf(why, static_cast<size_t>(whySize), "cannot create %s: %s",
-                          RECPATH_target(wav->path).c_str(), std::strerror(errno));
+                          wav->path.name.c_str(), std::strerror(errno));
         WAVREC_delete(&wav);
     }
     return wav;

@@ -153,6 +153,20 @@ TEST(Record, ValuesAfterAnEqualsSignAndTheVersion) {
     EXPECT_STREQ(line, "plovdemo-capture " PLOVDEMO_VERSION "\n");
 }
 
+// A file that cannot be made is named in the line as the user gave it, not
+// by the temporary the recorder writes first.
+TEST(Record, AnOutputThatCannotBeMadeIsNamedAsGiven) {
+    const std::string missing = RECORD_tempName("nowhere") + "/deeper";
+    for (const std::string option : {"--wav", "--frame-hashes"}) {
+        SCOPED_TRACE(option);
+        const std::string name = missing + "/out.file";
+        std::string out, errors;
+        EXPECT_EQ(RECORD_captureOutput("--frames 40 " + option + " " + name, ".", &out, &errors), 1);
+        EXPECT_NE(errors.find("cannot create " + name + ":"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find(".part"), std::string::npos) << errors;
+    }
+}
+
 // Every field of the WAV header, read from the bytes: the sizes follow the
 // samples written, the format is 16-bit mono PCM at the show's rate.
 TEST(Record, WavHeaderHoldsEveryFieldOfItsFormat) {

@@ -133,7 +133,9 @@ test('nothing moves once shown, the lines wrap, the controls are fingertip-sized
     await page.waitFor(`document.body.dataset.state === 'ready'`);
     await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
     assert.deepEqual(await page.evaluate('window.shifts'), [], `${what}: layout shifts`);
-    assert.equal(await page.evaluate('document.documentElement.scrollWidth'), layout.width, `${what}: the page is wider than the screen`);
+    // A laptop's page may scroll down (the scroll bar takes its width), never sideways.
+    const wide = await page.evaluate('document.documentElement.scrollWidth');
+    assert.ok(wide <= layout.width, `${what}: the page is ${wide} px wide, wider than the screen`);
     const small = await page.evaluate(`[...document.querySelectorAll('button.control, summary')]
       .map((e) => [e.textContent, e.getBoundingClientRect()]).filter(([, r]) => r.width && (r.width < 44 || r.height < 44))
       .map(([label, r]) => label + ' ' + Math.round(r.width) + 'x' + Math.round(r.height))`);
