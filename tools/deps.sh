@@ -19,7 +19,10 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # Every test and benchmark: both programs plus the test tools; weston (on its
 # X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
 # and libdecor's plugin for the title bar runs the show on native Wayland.
-group[test]="${group[show]} ${group[capture]} clang libclang-rt-14-dev
+# clang's fuzzer runtime comes with the release's default clang
+# (libclang-rt-dev: clang 14's on Debian 12, 19's on Debian 13), so that no
+# name here carries a version that one release lacks (tests/tools/deps_names.sh).
+group[test]="${group[show]} ${group[capture]} clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base wmctrl
   weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo"
