@@ -36,7 +36,11 @@ tools=(Xvfb xwininfo xdotool xprop python3)
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 
 manager=""
-stopHelpers() { [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null; }
+reader=""  # the sound FIFO's reader of the soundgone check
+stopHelpers() {
+    [ -n "$reader" ] && kill "$reader" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+}
 
 if [ "$check" = nodisplay ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$tmp" SDL_AUDIODRIVER=dummy \
@@ -109,7 +113,15 @@ fi
 audio=$tmp/audio.raw
 case "$check" in
 audio|lostdisplay|mute|restarts) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
-soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
+soundgone)
+    # The device's other end takes two buffers and goes away, so every later
+    # write fails. A FIFO, since SDL 2.32's disk driver opens only files and
+    # pipes (2.26 took /dev/full); SDL's audio thread blocks SIGPIPE, so the
+    # write fails as on a lost sound card.
+    mkfifo "$tmp/device"
+    head -c 16384 "$tmp/device" >/dev/null &
+    reader=$!
+    sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/device") ;;
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
 env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
@@ -394,6 +406,8 @@ restarts)
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error"
     ;;
 soundgone)
+    for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$reader" 2>/dev/null && fail "the show wrote no sound in 30 s"
     for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "ended when the sound device went away"
