@@ -20,6 +20,12 @@ for f in "$build"/plovdemo_*.deb; do
   [ -z "$deb" ] || [ "$f" -nt "$deb" ] && deb=$f  # the newest
 done
 echo "package: $deb"
+# Both programs and their pages, whatever the build's cache said.
+contents=$(dpkg-deb -c "$deb")
+for f in usr/bin/plovdemo usr/bin/plovdemo-capture usr/share/man/man6/plovdemo.6.gz \
+  usr/share/man/man1/plovdemo-capture.1.gz usr/share/applications/plovdemo.desktop; do
+  grep -q " \./$f\$" <<<"$contents" || { echo "debcheck: $deb lacks /$f" >&2; exit 1; }
+done
 
 # The default maintainer (PLOVDEMO_DEB_MAINTAINER) is a placeholder at
 # localhost, an address lintian refuses in the Maintainer field and in the
