@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, web-test, package,
 #        cross-aarch64, cross-s390x, windows
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -31,12 +31,14 @@ group[test]="${group[show]} ${group[capture]} clang libclang-rt-dev
 group[bench]="${group[capture]} python3 ffmpeg"
 # The shell scripts' linter (.ci/shellcheck.sh).
 group[lint]="shellcheck"
-# The browser build and its test: Emscripten (with the acorn module its
-# scripts load), the three engines that open the page (Chromium, Firefox ESR,
-# WebKit's WebDriver with the X server it draws on), the recorder it is
-# compared with.
-group[web]="${group[capture]} python3 nodejs node-acorn node-ws emscripten chromium
-  firefox-esr webkit2gtk-driver xvfb"
+# The browser build (tools/web.sh): CMake with make, Emscripten with the Node
+# and the acorn module its scripts load, Python's web server for the page.
+group[web]="cmake make python3 nodejs node-acorn emscripten"
+# The browser build's test (tests/web/run.sh): the three engines that open the
+# page (Chromium, Firefox ESR with Node's WebSocket module for its WebDriver
+# BiDi, WebKit's WebDriver with the X server it draws on), and the recorder it
+# is compared with.
+group[web-test]="${group[web]} ${group[capture]} node-ws chromium firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh

@@ -19,8 +19,10 @@ test libbenchmark-dev
 test xvfb
 test groff-base
 web emscripten
-web chromium
 web node-acorn
+web-test emscripten
+web-test chromium
+web-test libavformat-dev
 package file
 package lintian
 cross-aarch64 qemu-user
