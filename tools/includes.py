@@ -5,7 +5,7 @@
 # the backends with a real window, wavdata.h, the WAV parser of the backends
 # that play sound, bitmap, the frame handoff, and hostwin, the window model)
 # and platform/host_NAME.cpp and .h (with
-# headless.h for host_headless) a backend; a suite in tests/X or bench/X may also
+# headless.h for host_headless, alsaquiet for host_sdl) a backend; a suite in tests/X or bench/X may also
 # include X, the test or benchmark helpers and the headless backend.
 # usage: tools/includes.py [SOURCE_ROOT]; prints each bad include and exits 1.
 import os, re, sys
@@ -21,7 +21,8 @@ USES = {'core': '', 'image': 'core', 'vector': 'image', 'effects': 'image', 'ass
 def layer(path):
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
     return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host',
-            'platform/hostwin.h': 'host', 'platform/hostwin.cpp': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
+            'platform/hostwin.h': 'host', 'platform/hostwin.cpp': 'host', 'platform/headless.h': 'host_headless',
+            'platform/alsaquiet.h': 'host_sdl', 'platform/alsaquiet.cpp': 'host_sdl'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it
     suite = re.match(r'(tests|bench)/', node) and node not in ('tests/support', 'bench/support')

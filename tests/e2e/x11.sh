@@ -122,6 +122,7 @@ soundgone)
     head -c 16384 "$tmp/device" >/dev/null &
     reader=$!
     sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/device") ;;
+nosoundcard) sound=(SDL_AUDIODRIVER=alsa ALSA_CARD=PlovdemoNoSuchCard) ;;  # ALSA's default device as without a card
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
 env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
@@ -413,6 +414,18 @@ soundgone)
     kill -0 "$pid" 2>/dev/null || fail "ended when the sound device went away"
     [ "$(errorLines)" -eq 1 ] && grep -q 'sound device went away' "$err" ||
         fail "want one line about the lost sound device on standard error"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    ;;
+nosoundcard)
+    # ALSA's own messages (eight lines) stay off standard error: the show's
+    # warning is the only line.
+    for _ in $(seq 100); do grep -q 'no audio device opens' "$err" && break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null || fail "ended without a sound card"
+    [ "$(errorLines)" -eq 1 ] && grep -q '^plovdemo: warning: no sound, no audio device opens: ' "$err" ||
+        fail "want the show's one line about the missing sound device on standard error"
     xdotool windowfocus --sync "$window"
     xdotool key Escape
     waitExit 30
