@@ -178,6 +178,20 @@ checkPicture() {
 # Lines on standard error besides the notice of SDL's disk audio driver.
 errorLines() { grep -v '^CRITICAL: ' "$err" | grep -c .; }
 
+# The show's warning about its sound device (grep pattern $1) comes within
+# 10 s and is all of standard error, the show goes on a second later ("ended
+# $2" if not), and Escape then ends it with status 0.
+soundWarningAlone() {
+    for _ in $(seq 100); do grep -q "$1" "$err" && break; sleep 0.1; done
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "ended $2"
+    [ "$(errorLines)" -eq 1 ] && grep -q "$1" "$err" || fail "want the show's one line on standard error $2"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
+
 # Time to the program's end after an event, in milliseconds, within $1 s.
 elapsedEnd() {
     local start=$1 limit=$2
@@ -409,27 +423,11 @@ restarts)
 soundgone)
     for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$reader" 2>/dev/null && fail "the show wrote no sound in 30 s"
-    for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "ended when the sound device went away"
-    [ "$(errorLines)" -eq 1 ] && grep -q 'sound device went away' "$err" ||
-        fail "want one line about the lost sound device on standard error"
-    xdotool windowfocus --sync "$window"
-    xdotool key Escape
-    waitExit 30
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    soundWarningAlone '^plovdemo: warning: the sound device went away; ' "when the sound device went away"
     ;;
 nosoundcard)
-    # ALSA's own messages (eight lines) stay off standard error: the show's
-    # warning is the only line.
-    for _ in $(seq 100); do grep -q 'no audio device opens' "$err" && break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null || fail "ended without a sound card"
-    [ "$(errorLines)" -eq 1 ] && grep -q '^plovdemo: warning: no sound, no audio device opens: ' "$err" ||
-        fail "want the show's one line about the missing sound device on standard error"
-    xdotool windowfocus --sync "$window"
-    xdotool key Escape
-    waitExit 30
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    # ALSA's own messages (eight lines) stay off standard error.
+    soundWarningAlone '^plovdemo: warning: no sound, no audio device opens: ' "without a sound card"
     ;;
 *)
     fail "unknown check $check"
