@@ -23,12 +23,13 @@ for g in "${groups[@]}"; do
   # One block per name: "NAME:", then "  Candidate: VERSION" or "(none)"; a
   # name apt has never heard of has no block at all.
   policy=$(apt-cache policy "${packages[@]}" 2>/dev/null)
-  mapfile -t known < <(awk '/^[^ ].*:$/ { name = substr($0, 1, length($0) - 1) }
-                            /^  Candidate: / && $2 != "(none)" { print name }' <<<"$policy")
+  declare -A known=()
+  while read -r name; do known[$name]=1; done < <(awk '/^[^ ].*:$/ { name = substr($0, 1, length($0) - 1) }
+                                                     /^  Candidate: / && $2 != "(none)" { print name }' <<<"$policy")
   for p in "${packages[@]}"; do
-    printf '%s\n' "${known[@]}" | grep -qxF "$p" ||
-      { echo "deps: group $g names $p, which apt cannot install on $release" >&2; status=1; }
+    [ -n "${known[$p]:-}" ] || { echo "deps: group $g names $p, which apt cannot install on $release" >&2; status=1; }
   done
+  unset known
 done
 [ "$status" -eq 0 ] && echo "deps: every package of ${#groups[@]} groups can be installed on $release"
 exit "$status"
