@@ -4,6 +4,7 @@
 // The window may show the picture scaled or fullscreen (desktop.h); the show
 // sees an unscaled model of it (see View).
 #include "core/limiter.h"
+#include "platform/sdl/alsaquiet.h"
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
@@ -471,6 +472,7 @@ void SDLCALL fillAudio(void *, Uint8 *stream, int length) {
 bool openAudio() {
     if (sdl.device) return true;
     if (sdl.audioFailed) return false;
+    ALSAQUIET quiet = ALSAQUIET_begin();  // the warning below is the show's one line
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         want.freq = HOST_soundRate;
@@ -483,6 +485,7 @@ bool openAudio() {
         want.callback = fillAudio;
         sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
+    ALSAQUIET_end(&quiet);
     if (!sdl.device) {
         std::fprintf(stderr, "plovdemo: warning: no sound, no audio device opens: %s\n", SDL_GetError());
         sdl.audioFailed = true;

@@ -20,6 +20,12 @@ for f in "$build"/plovdemo_*.deb; do
   [ -z "$deb" ] || [ "$f" -nt "$deb" ] && deb=$f  # the newest
 done
 echo "package: $deb"
+# Both programs and their pages, whatever the build's cache said.
+contents=$(dpkg-deb -c "$deb")
+for f in usr/bin/plovdemo usr/bin/plovdemo-capture usr/share/man/man6/plovdemo.6.gz \
+  usr/share/man/man1/plovdemo-capture.1.gz usr/share/applications/plovdemo.desktop; do
+  grep -q " \./$f\$" <<<"$contents" || { echo "debcheck: $deb lacks /$f" >&2; exit 1; }
+done
 
 # The default maintainer (PLOVDEMO_DEB_MAINTAINER) is a placeholder at
 # localhost, an address lintian refuses in the Maintainer field and in the
@@ -44,15 +50,22 @@ in_root plovdemo --version
 in_root plovdemo-capture --frames 40 --frame-hashes /tmp/hashes
 in_root tail -n 1 /tmp/hashes
 # The window on an X server of this machine: Xlib reaches it through its
-# abstract socket, which a chroot shares.
-if command -v Xvfb >/dev/null; then
-  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-  xvfb=$!
-  trap 'kill $xvfb' EXIT
-  sleep 1
-  in_root env DISPLAY=:97 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=/tmp timeout --preserve-status -s INT 3 plovdemo --scale 2 &&
-    status=0 || status=$?
-  echo "plovdemo --scale 2 on the X server, interrupted after 3 s: status $status (0 is a clean close)"
-  [ "$status" -eq 0 ]
-fi
+# abstract socket, which a chroot shares. Xvfb takes a free display itself and
+# writes its number once it accepts clients.
+xlog=$(mktemp)
+xdisplay=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdisplay" 2>"$xlog" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -f "$xlog" "$xdisplay"' EXIT
+for _ in $(seq 300); do
+  [ -s "$xdisplay" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$xdisplay" ] || { cat "$xlog" >&2; echo "debcheck: Xvfb did not start" >&2; exit 1; }
+display=:$(tr -dc 0-9 <"$xdisplay")
+in_root env DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=/tmp timeout --preserve-status -s INT 3 plovdemo --scale 2 &&
+  status=0 || status=$?
+echo "plovdemo --scale 2 on the X server $display, interrupted after 3 s: status $status (0 is a clean close)"
+[ "$status" -eq 0 ] || { cat "$xlog" >&2; exit 1; }
 echo "debcheck: the package installs and runs in $root"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
-# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, package,
+# usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, web-test, package,
 #        cross-aarch64, cross-s390x, windows
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
@@ -20,8 +20,11 @@ group[package]="cmake file dpkg-dev lintian debootstrap xvfb"
 # X11 backend, nested in Xvfb) with Mesa's EGL for SDL's window framebuffer
 # and libdecor's plugin for the title bar runs the show on native Wayland;
 # the XScreenSaver daemon runs the show as its hack. FFmpeg's command line
-# plays the recorder's videos as a user checks them.
-group[test]="${group[show]} ${group[capture]} ffmpeg clang libclang-rt-14-dev
+# plays the recorder's videos as a user checks them. clang's fuzzer runtime
+# comes with the release's default clang (libclang-rt-dev: clang 14's on
+# Debian 12, 19's on Debian 13), so that no name here carries a version that
+# one release lacks (tests/tools/deps_names.sh).
+group[test]="${group[show]} ${group[capture]} ffmpeg clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils python3 openbox
   desktop-file-utils groff-base wmctrl
   weston libegl-mesa0 libgles2 libdecor-0-plugin-1-cairo xscreensaver"
@@ -30,12 +33,14 @@ group[test]="${group[show]} ${group[capture]} ffmpeg clang libclang-rt-14-dev
 group[bench]="${group[capture]} python3 ffmpeg"
 # The shell scripts' linter (.ci/shellcheck.sh).
 group[lint]="shellcheck"
-# The browser build and its test: Emscripten (with the acorn module its
-# scripts load), the three engines that open the page (Chromium, Firefox ESR,
-# WebKit's WebDriver with the X server it draws on), the recorder it is
-# compared with.
-group[web]="${group[capture]} python3 nodejs node-acorn node-ws emscripten chromium
-  firefox-esr webkit2gtk-driver xvfb"
+# The browser build (tools/web.sh): CMake with make, Emscripten with the Node
+# and the acorn module its scripts load, Python's web server for the page.
+group[web]="cmake make python3 nodejs node-acorn emscripten"
+# The browser build's test (tests/web/run.sh): the three engines that open the
+# page (Chromium, Firefox ESR with Node's WebSocket module for its WebDriver
+# BiDi, WebKit's WebDriver with the X server it draws on), and the recorder it
+# is compared with.
+group[web-test]="${group[web]} ${group[capture]} node-ws chromium firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PLOVDEMO_PRESET:-release}"
 group="test"
-[ "$preset" = web ] && group=web
+[ "$preset" = web ] && group=web-test
 bash tools/deps.sh "$group"
 cmake --preset "$preset" "$@"
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -40,7 +40,11 @@ tools=(Xvfb xwininfo xdotool xprop python3)
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 
 manager=""
-stopHelpers() { [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null; }
+reader=""  # the sound FIFO's reader of the soundgone check
+stopHelpers() {
+    [ -n "$reader" ] && kill "$reader" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+}
 
 if [ "$check" = nodisplay ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$tmp" SDL_AUDIODRIVER=dummy \
@@ -118,7 +122,16 @@ fi
 audio=$tmp/audio.raw
 case "$check" in
 audio|volume|lostdisplay|mute|restarts|minimise) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio") ;;
-soundgone) sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full) ;;  # every write fails: the device goes away
+soundgone)
+    # The device's other end takes two buffers and goes away, so every later
+    # write fails. A FIFO, since SDL 2.32's disk driver opens only files and
+    # pipes (2.26 took /dev/full); SDL's audio thread blocks SIGPIPE, so the
+    # write fails as on a lost sound card.
+    mkfifo "$tmp/device"
+    head -c 16384 "$tmp/device" >/dev/null &
+    reader=$!
+    sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/device") ;;
+nosoundcard) sound=(SDL_AUDIODRIVER=alsa ALSA_CARD=PlovdemoNoSuchCard) ;;  # ALSA's default device as without a card
 *) sound=(SDL_AUDIODRIVER=dummy) ;;
 esac
 env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
@@ -171,6 +184,19 @@ checkPicture() {
     python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
 }
 
+# The show's warning about its sound device (grep pattern $1) comes within
+# 10 s and is all of standard error, the show goes on a second later ("ended
+# $2" if not), and Escape then ends it with status 0.
+soundWarningAlone() {
+    for _ in $(seq 100); do grep -q "$1" "$err" && break; sleep 0.1; done
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "ended $2"
+    [ "$(errorLines)" -eq 1 ] && grep -q "$1" "$err" || fail "want the show's one line on standard error $2"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    waitExit 30
+    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
 
 case "$check" in
 scale|scaleauto|pointer3|scalefit) waitCentred 768 768 ;;
@@ -455,15 +481,13 @@ minimise)
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     ;;
 soundgone)
-    for _ in $(seq 50); do grep -q 'sound device' "$err" && break; sleep 0.1; done
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "ended when the sound device went away"
-    [ "$(errorLines)" -eq 1 ] && grep -q 'sound device went away' "$err" ||
-        fail "want one line about the lost sound device on standard error"
-    xdotool windowfocus --sync "$window"
-    xdotool key Escape
-    waitExit 30
-    [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+    for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$reader" 2>/dev/null && fail "the show wrote no sound in 30 s"
+    soundWarningAlone '^plovdemo: warning: the sound device went away; ' "when the sound device went away"
+    ;;
+nosoundcard)
+    # ALSA's own messages (eight lines) stay off standard error.
+    soundWarningAlone '^plovdemo: warning: no sound, no audio device opens: ' "without a sound card"
     ;;
 *)
     fail "unknown check $check"

@@ -20,8 +20,10 @@ test xvfb
 test groff-base
 test ffmpeg
 web emscripten
-web chromium
 web node-acorn
+web-test emscripten
+web-test chromium
+web-test libavformat-dev
 package file
 package lintian
 cross-aarch64 qemu-user
