@@ -39,8 +39,9 @@ group[web]="cmake make python3 nodejs node-acorn emscripten"
 # The browser build's test (tests/web/run.sh): the three engines that open the
 # page (Chromium, Firefox ESR with Node's WebSocket module for its WebDriver
 # BiDi, WebKit's WebDriver with the X server it draws on), and the recorder it
-# is compared with.
-group[web-test]="${group[web]} ${group[capture]} node-ws chromium firefox-esr webkit2gtk-driver xvfb"
+# is compared with; npm for the accessibility checker the page test takes
+# from the npm registry (tests/web/npm.sh).
+group[web-test]="${group[web]} ${group[capture]} node-ws npm chromium firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh
@@ -79,10 +80,15 @@ if $listOnly; then
   exit 0
 fi
 
+# What installed packages provide counts as installed: a Node.js from
+# another source than Debian's carries its own npm and refuses Debian's.
+provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+  sed -n 's/^ii *//p' | tr ',' '\n' | sed 's/([^)]*)//g; s/^ *//; s/ *$//' | sort -u)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
+  [ "$status" = "install ok installed" ] && continue
+  grep -qxF "$p" <<<"$provided" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
