@@ -36,8 +36,12 @@ TEST(Video, GifFramesWaitWhereTmpdirSays) {
     // frames (17 MB) do not fit. Making one needs root.
     const bool root = geteuid() == 0;
     if (!root && std::getenv("CI")) FAIL() << "CI runs as root: a tmpfs of the test's own needs it";
-    const std::string tiny = "unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs tiny && exec \"$0\" \"$@\"' env TMPDIR=" +
-                             dir + "/tiny";
+    // In a chroot, whose root is no mount point, unshare cannot make the
+    // mounts private; the namespace it runs in is a private one there (CI's).
+    const bool chrooted = root && std::system("unshare -m true 2>/dev/null") != 0;
+    const std::string tiny = std::string("unshare -m") + (chrooted ? " --propagation unchanged" : "") +
+                             " sh -c 'mount -t tmpfs -o size=1m tmpfs tiny && exec \"$0\" \"$@\"' env TMPDIR=" + dir +
+                             "/tiny";
     struct Case {
         const char *what;
         std::string env;
