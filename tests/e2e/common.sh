@@ -90,9 +90,12 @@ waitWindow() {
 }
 
 # Starts an Xvfb of W x H x 24 on a free display, which it names itself, and
-# exports DISPLAY.
+# exports DISPLAY. Without -noreset the server starts over each time its last
+# client leaves (the first check's xprop, a show that ended), and refuses the
+# next one that comes while it does: on a loaded machine, the program of the
+# check ("x11 not available").
 startXvfb() {
-    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
     xvfb=$!
     for _ in $(seq 600); do [ -s "$tmp/display" ] && break; sleep 0.1; done
     [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start within 60 s"; }
