@@ -7,7 +7,9 @@
 # then the host probe (tests/e2e/hostprobe.cpp) for the keys and the pointer,
 # unscaled, at --scale 3 and in fullscreen. Prints "ok: CHECK" for each; the first
 # failure ends the run with status 1.
-# The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
+# The caller sets WINEPREFIX (tools/windows.sh makes one); Wine's own
+# messages are off here, since the checks count the programs' lines on
+# standard error.
 set -uo pipefail
 if [ $# -ne 4 ]; then
     echo "usage: tests/e2e/wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION HOSTPROBE.EXE" >&2
@@ -26,7 +28,10 @@ done
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
-stopHelpers() { wineserver -k 2>/dev/null; }
+# The server is gone before the check ends: a Wine program started while a
+# killed server is still going away is killed with it, without a word.
+stopHelpers() { wineserver -k 2>/dev/null; wineserver -w; }
+export WINEDEBUG=-all
 
 # Without a sound driver, waveOut has no device: every run but the sound
 # check's is the same, and none depends on the machine's sound card.
