@@ -65,10 +65,11 @@ waitOutput() {
 # over. On a loaded machine what a check looks at (a geometry, a presented
 # picture) comes late, so it is waited for, never given a fixed time.
 waitUntil() {
-    local deadline=$((SECONDS + $1)) what=$2
+    local seconds=$1 what=$2
+    local deadline=$((SECONDS + seconds))
     shift 2
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what within $1 s"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds s"
         sleep 0.1
     done
 }
