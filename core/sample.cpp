@@ -216,11 +216,17 @@ bool SAMPLE_normalize(SAMPLE *a, int32_t target) {
     const int64_t m = (-low > high) ? -low : high;
     if (m == 0) return true;
     const int64_t factor = (int64_t{target} * (int64_t{1} << 32)) / m;
+    // The product x * factor needs up to 95 bits; its bits 32 to 63 are
+    // x * factorHigh + ((x * factorLow) >> 32) with factor = factorHigh *
+    // 2^32 + factorLow, factorLow in [0, 2^32): two products that fit in 64
+    // bits, on 32-bit machines too, which have no 128-bit integers.
+    const int64_t factorHigh = factor >> 32;
+    const int64_t factorLow = factor & 0xFFFFFFFF;
     int32_t *x = a->items;
     for (int32_t i = a->count - 1; i >= 0; --i) {
-        // The product needs up to 64 bits plus sign; 128 bits keep it exact.
-        const __int128 product = static_cast<__int128>(x[i]) * factor;
-        x[i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(product >> 32)));
+        const uint64_t bits =
+            static_cast<uint64_t>(x[i] * factorHigh) + static_cast<uint64_t>((x[i] * factorLow) >> 32);
+        x[i] = static_cast<int32_t>(static_cast<uint32_t>(bits));
     }
     return true;
 }
@@ -526,11 +532,22 @@ bool SAMPLE_rescale(SAMPLE *a, int32_t low, int32_t high) {
         for (int32_t i = a->count - 1; i >= 0; --i) x[i] = low;
         return true;
     }
-    // 32.32 slope; the products stay within 128 bits.
-    const __int128 slope = (static_cast<__int128>(int64_t{high} - low) << 32) / (hi - lo);
+    // A 32.32 slope, ((high - low) << 32) / (hi - lo) rounded towards zero,
+    // of up to 65 bits with its sign: kept as slopeHigh * 2^32 + slopeLow,
+    // slopeLow in [0, 2^32). The scaled offset ((x - lo) * slope) >> 32 is
+    // then needed modulo 2^32 only: (x - lo) * slopeHigh + (((x - lo) *
+    // slopeLow) >> 32), two products of 64 bits, on 32-bit machines too.
+    const int64_t span = int64_t{high} - low;
+    const uint64_t quotient = (static_cast<uint64_t>(span < 0 ? -span : span) << 32) / static_cast<uint64_t>(hi - lo);
+    uint64_t slopeHigh = quotient >> 32, slopeLow = quotient & 0xFFFFFFFF;
+    if (span < 0) {  // -quotient, floored into the same two parts
+        slopeHigh = 0 - slopeHigh - (slopeLow != 0 ? 1 : 0);
+        slopeLow = (0 - slopeLow) & 0xFFFFFFFF;
+    }
     for (int32_t i = a->count - 1; i >= 0; --i) {
-        const __int128 scaled = (static_cast<__int128>(x[i] - lo) * slope) >> 32;
-        x[i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(scaled + low)));
+        const uint64_t offset = static_cast<uint64_t>(x[i] - lo);  // in [0, 2^32)
+        const uint64_t scaled = offset * slopeHigh + ((offset * slopeLow) >> 32);
+        x[i] = static_cast<int32_t>(static_cast<uint32_t>(scaled) + static_cast<uint32_t>(low));
     }
     return true;
 }

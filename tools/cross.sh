@@ -5,7 +5,9 @@
 # files must be the same.
 #
 # usage: tools/cross.sh ARCH [CMAKE OPTION...]
-#   ARCH: aarch64 (64-bit ARM, unsigned char) or s390x (IBM Z, big-endian)
+#   ARCH: aarch64 (64-bit ARM, unsigned char), s390x (IBM Z, big-endian),
+#   i386 (32-bit x86, run without QEMU), armhf (32-bit ARM), riscv64 (from
+#   Debian 13 on) or ppc64el (64-bit little-endian POWER)
 #   Extra options go to the target's configure step, e.g. -DPLOVDEMO_PLAIN=ON.
 # Folders: build/cross/ARCH/{sysroot,build} for the target, build/cross/host for
 # the host's recorder (PLOVDEMO_CROSS_DIR replaces build/cross); or
@@ -21,13 +23,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-case "${1:-}" in
-  aarch64) triple=aarch64-linux-gnu debarch=arm64 ;;
-  s390x)   triple=s390x-linux-gnu   debarch=s390x ;;
-  *) echo "usage: tools/cross.sh aarch64|s390x [CMAKE OPTION...]" >&2; exit 2 ;;
-esac
+# One row per machine: the name tools/cross.sh takes (and its toolchain file's
+# and deps group's), Debian's name of the architecture, and the first Debian
+# release whose archive has it.
+targets="aarch64 arm64 12
+s390x s390x 12
+i386 i386 12
+armhf armhf 12
+riscv64 riscv64 13
+ppc64el ppc64el 12"
+read -r _ debarch since <<<"$(awk -v arch="${1:-}" '$1 == arch' <<<"$targets")"
+if [ -z "${debarch:-}" ]; then
+  echo "usage: tools/cross.sh $(awk '{ print $1 }' <<<"$targets" | paste -sd '|') [CMAKE OPTION...]" >&2
+  exit 2
+fi
 arch=$1
 shift
+release=$(cut -d . -f 1 /etc/debian_version)
+if [[ "$release" =~ ^[0-9]+$ ]] && [ "$release" -lt "$since" ]; then
+  echo "cross: Debian $release's archive has no $debarch packages; $arch needs Debian $since or later" >&2
+  exit 1
+fi
 top="${PLOVDEMO_CROSS_DIR:-build/cross}"
 sysroot="$top/$arch/sysroot"
 build="$top/$arch/build"
@@ -92,5 +108,7 @@ if [ -z "$capture" ]; then
   capture="$host/recorder/plovdemo-capture"
 fi
 
-qemu="$(sed -n 's/^PLOVDEMO_QEMU:FILEPATH=//p' "$build/CMakeCache.txt")"
-bash tools/samehashes.sh "$capture" "$build/recorder/plovdemo-capture" "$qemu" -L "/usr/$triple"
+# The toolchain's way of running the target's programs: QEMU, or the target's
+# own loader.
+IFS=';' read -r -a runner <<<"$(sed -n 's/^PLOVDEMO_CROSS_RUNNER:INTERNAL=//p' "$build/CMakeCache.txt")"
+bash tools/samehashes.sh "$capture" "$build/recorder/plovdemo-capture" "${runner[@]}"

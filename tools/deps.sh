@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a PLOVDEMO command needs, if any is missing.
 # usage: tools/deps.sh [GROUP...]   GROUP: show, capture, test (the default), bench, lint, web, web-test, package,
-#        cross-aarch64, cross-s390x, windows
+#        cross-aarch64, cross-s390x, cross-i386, cross-armhf, cross-riscv64, cross-ppc64el, windows
 #        tools/deps.sh --list GROUP...   prints the groups' packages, one a line
 # Without root the install goes through sudo; with neither, one line names the
 # packages to install and the script exits 1.
@@ -48,6 +48,11 @@ group[web-test]="${group[web]} ${group[capture]} node-ws npm chromium firefox-es
 # unpacks itself.
 group[cross-aarch64]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-aarch64-linux-gnu"
 group[cross-s390x]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-s390x-linux-gnu"
+# 32-bit x86 runs on the host's processor, through the target's own loader.
+group[cross-i386]="build-essential cmake pkg-config libpng-dev python3 g++-i686-linux-gnu"
+group[cross-armhf]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-arm-linux-gnueabihf"
+group[cross-riscv64]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-riscv64-linux-gnu"
+group[cross-ppc64el]="build-essential cmake pkg-config libpng-dev python3 qemu-user g++-powerpc64le-linux-gnu"
 # The Windows build (tools/windows.sh): MinGW-w64's compiler, resource
 # compiler and zlib, GoogleTest's sources to build for it, Wine to run what is
 # built, zip for the package and NSIS for its installer; Xvfb, xdotool, the X

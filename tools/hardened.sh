@@ -3,7 +3,7 @@
 # position-independent, relocations bound at start-up (BIND_NOW) and then
 # read-only (GNU_RELRO), a stack that is not executable, the stack protector
 # and the C library's checked calls linked in, and with --cet control-flow
-# protection (main starts with endbr64).
+# protection (main starts with endbr64, endbr32 on 32-bit x86).
 # usage: tools/hardened.sh [--cet] PROGRAM...; prints each lack and exits 1.
 set -euo pipefail
 cet=0
@@ -22,7 +22,7 @@ for program in "$@"; do
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || lacks "no checked C library calls (_FORTIFY_SOURCE)"
   if [ "$cet" = 1 ]; then
     first=$(objdump -d --no-show-raw-insn "$program" | awk '/<main>:/ { getline; print }')
-    grep -q endbr64 <<<"$first" || lacks "no control-flow protection (main does not start with endbr64)"
+    grep -qE 'endbr(64|32)' <<<"$first" || lacks "no control-flow protection (main does not start with endbr64 or endbr32)"
   fi
 done
 [ "$bad" = 0 ] && echo "hardened: $*"

@@ -56,7 +56,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/toolchains/mingw64.cma
   -DPLOVDEMO_MINGW_PREFIX="$top/prefix" -DPLOVDEMO_WIN32=ON -DPLOVDEMO_SDL=OFF -DPLOVDEMO_BENCH=OFF \
   -DPLOVDEMO_VIDEO=OFF "$@"
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# With Wine's error messages: a test whose program Wine could not start or
+# run says why, where with every message off it failed without a word.
+WINEDEBUG=-all,err+all ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The host's recorder: PLOVDEMO_HOST_CAPTURE names one already built, else it
 # is built alone.

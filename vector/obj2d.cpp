@@ -114,11 +114,43 @@ OBJ2D *OBJ2D_findFarthest(OBJ2D *object) {
 }
 
 namespace {
-// Squared distance of two points, exact: at most 2^65, so it needs 128 bits.
-unsigned __int128 distanceSquared(const VEC2D &p, const VEC2D &q) {
+// An unsigned number of two 64-bit halves: the squared distances below need
+// 65 bits, and 32-bit machines have no 128-bit integers.
+struct Wide {
+    uint64_t high, low;
+};
+
+bool less(Wide a, Wide b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+Wide add(Wide a, Wide b) { return {a.high + b.high + (a.low + b.low < a.low ? 1 : 0), a.low + b.low}; }
+Wide sub(Wide a, Wide b) { return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low}; }
+
+// a * b, exact, from four 32-bit products.
+Wide mul(uint64_t a, uint64_t b) {
+    const uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+    const uint64_t lowLow = aLow * bLow, highLow = aHigh * bLow, lowHigh = aLow * bHigh;
+    const uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFF) + (lowHigh & 0xFFFFFFFF);
+    return {aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFF)};
+}
+
+// a * b >= c, for a and b below 2^127: a product of 128 bits or more
+// exceeds any c.
+bool productAtLeast(Wide a, Wide b, Wide c) {
+    if (a.high != 0 && b.high != 0) return true;
+    const Wide big = a.high != 0 ? a : b, small = a.high != 0 ? b : a;
+    Wide product = mul(big.low, small.low);
+    const Wide carried = mul(big.high, small.low);  // times 2^64
+    if (carried.high != 0) return true;
+    const uint64_t high = product.high + carried.low;
+    if (high < product.high) return true;
+    product.high = high;
+    return !less(product, c);
+}
+
+// Squared distance of two points, exact: at most 2^65.
+Wide distanceSquared(const VEC2D &p, const VEC2D &q) {
     const int64_t dx = static_cast<int64_t>(p.x) - q.x, dy = static_cast<int64_t>(p.y) - q.y;
     const uint64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
-    return static_cast<unsigned __int128>(ax) * ax + static_cast<unsigned __int128>(ay) * ay;
+    return add(mul(ax, ax), mul(ay, ay));
 }
 
 const VEC2D *farthestPoint(const OBJ2D *object) {
@@ -133,13 +165,12 @@ bool OBJ2D_mayTouch(const OBJ2D *a, const OBJ2D *b) {
     const VEC2D *pa = farthestPoint(a), *pb = farthestPoint(b);
     if (!pa || !pb) { report(); return false; }
     // a + b + a*b >= c, evaluated without overflow: the product can need 130 bits.
-    const unsigned __int128 ra = distanceSquared(*pa, *a->position);
-    const unsigned __int128 rb = distanceSquared(*pb, *b->position);
-    const unsigned __int128 c = distanceSquared(*a->position, *b->position);
-    if (ra + rb >= c) return true;
-    if (ra == 0) return false;
-    const unsigned __int128 rest = c - ra - rb;
-    return rb >= (rest + ra - 1) / ra;
+    const Wide ra = distanceSquared(*pa, *a->position);
+    const Wide rb = distanceSquared(*pb, *b->position);
+    const Wide c = distanceSquared(*a->position, *b->position);
+    const Wide sum = add(ra, rb);
+    if (!less(sum, c)) return true;
+    return productAtLeast(ra, rb, sub(c, sum));
 }
 
 bool OBJ2D_overlaps(const OBJ2D *a, const OBJ2D *b) {

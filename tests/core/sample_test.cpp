@@ -184,6 +184,26 @@ TEST(Sample, NormalizeHitsTheExtremes) {
     EXPECT_EQ(y.items(), (V{-32767, 16383}));
 }
 
+TEST(Sample, RescaleFloorsTheScaledOffsetOfAnySlope) {
+    struct Case { const char *why; V items; int32_t low, high; V want; };
+    const Case kCases[] = {
+        {"slope -10/3: -3.33 floors to -4", {0, 1, 3}, 0, -10, {0, -4, -10}},
+        {"slope 10/3, rounded down: 3 * slope falls short of 10", {0, 1, 3}, 0, 10, {0, 3, 9}},
+        {"the whole range turned over: slope -2^32", {INT32_MIN, 0, INT32_MAX}, INT32_MAX, INT32_MIN,
+         {INT32_MAX, -1, INT32_MIN}},
+        {"the whole range onto itself: slope 2^32", {INT32_MAX, INT32_MIN, 0}, INT32_MIN, INT32_MAX,
+         {INT32_MAX, INT32_MIN, 0}},
+        {"the steepest slope, 2^64 - 2^32", {0, 1}, INT32_MIN, INT32_MAX, {INT32_MIN, INT32_MAX}},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.why);
+        Array x;
+        for (int32_t v : c.items) SAMPLE_push(x.a, v);
+        EXPECT_TRUE(SAMPLE_rescale(x.a, c.low, c.high));
+        EXPECT_EQ(x.items(), c.want);
+    }
+}
+
 TEST(Sample, ExtremesAndTheirIndices) {
     Array x{5, 9, 9, 1};
     EXPECT_EQ(SAMPLE_indexOfMax(x.a), 1);

@@ -35,12 +35,21 @@ TEST(Sine, ShapeRules) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(SINE_table[i], SINE_table[511 - i]) << i;
 }
 
+// The value rounded to single precision, also on 32-bit x86, whose x87 unit
+// keeps every intermediate in 80 bits until it is stored.
+namespace {
+float rounded(float value) {
+    volatile float stored = value;
+    return stored;
+}
+}  // namespace
+
 TEST(Sine, FirstQuarterFollowsTheSinglePrecisionRule) {
     const float twoPi = static_cast<float>(2.0 * std::numbers::pi);
     for (int i = 0; i < 256; ++i) {
-        const float angle = (twoPi * static_cast<float>(i)) / 1024.0f;
-        const float product = 32767.0f * std::sin(angle);
-        ASSERT_EQ(SINE_table[i], static_cast<int32_t>(std::floor(product + 0.5f))) << i;
+        const float angle = rounded(rounded(twoPi * static_cast<float>(i)) / 1024.0f);
+        const float product = rounded(32767.0f * rounded(std::sin(angle)));
+        ASSERT_EQ(SINE_table[i], static_cast<int32_t>(std::floor(rounded(product + 0.5f)))) << i;
     }
 }
 

@@ -76,22 +76,54 @@ waitOutput() {
     done
 }
 
+# waitUntil SECONDS MESSAGE COMMAND...: runs the command every tenth of a
+# second until it succeeds, and fails with the message once the seconds are
+# over. On a loaded machine what a check looks at (a geometry, a presented
+# picture) comes late, so it is waited for, never given a fixed time.
+waitUntil() {
+    local seconds=$1 what=$2
+    local deadline=$((SECONDS + seconds))
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what within $seconds s"
+        sleep 0.1
+    done
+}
+
+# Waits up to $1 seconds for the program's visible window named PLOVDEMO;
+# sets window. Each search starts anew, so that one search ended by an X
+# error (a window destroyed while it looks) costs a try, not the check; a
+# program that ends first fails at once, with its output.
+waitWindow() {
+    local deadline=$((SECONDS + $1)) found=""
+    until [ -n "$found" ]; do
+        found=$(xdotool search --onlyvisible --name '^PLOVDEMO$' 2>/dev/null)
+        [ -n "$found" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "ended before its window was visible"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no visible window named PLOVDEMO within $1 s"
+        sleep 0.2
+    done
+    window=${found%%$'\n'*}  # the first, if several
+}
+
 # Starts an Xvfb of W x H x 24 on a free display, which it names itself, and
-# exports DISPLAY.
+# exports DISPLAY. Without -noreset the server starts over each time its last
+# client leaves (the first check's xprop, a show that ended), and refuses the
+# next one that comes while it does: on a loaded machine, the program of the
+# check ("x11 not available").
 startXvfb() {
-    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
     xvfb=$!
-    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+    for _ in $(seq 600); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start within 60 s"; }
     DISPLAY=:$(head -n 1 "$tmp/display")
     export DISPLAY
 }
 
 # On a loaded machine the server may name its display before a client can
 # connect: waits until one can.
-waitConnect() {
-    for _ in $(seq 100); do xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.1; done
-}
+connects() { xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+waitConnect() { waitUntil 60 "no client could connect to the X server" connects; }
 
 # The client area's geometry WxH+X+Y of window, in screen pixels.
 clientGeometry() {
@@ -99,26 +131,60 @@ clientGeometry() {
         END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print w "x" h "+" x "+" y}'
 }
 
-# Waits up to 5 s for window's client area to fill the screen; sets geometry.
+# Waits up to 30 s for window's client area to fill the screen; sets geometry.
 geometry=""
+isFullscreen() {
+    geometry=$(clientGeometry)
+    [ "$geometry" = "${screenW:?}x${screenH:?}+0+0" ]
+}
 waitFullscreen() {
-    : "${screenW:?}" "${screenH:?}"
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        [ "$geometry" = "${screenW}x${screenH}+0+0" ] && return
+    local deadline=$((SECONDS + 30))
+    until isFullscreen; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "fullscreen client area $geometry, want ${screenW}x${screenH}+0+0"
         sleep 0.1
     done
-    fail "fullscreen client area $geometry, want ${screenW}x${screenH}+0+0"
 }
 
 # The pixels of a rectangle of the screen are all magenta: the probe's mark.
-checkMark() {
-    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm"
-    python3 - "$tmp/mark.ppm" <<'PY' || fail "no pointer mark at ($*)"
+# Waits up to 30 s for the probe to present the frame that draws it.
+markShown() {
+    python3 "$here/xclient.py" grab "$@" "$tmp/mark.ppm" || return 1
+    python3 - "$tmp/mark.ppm" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read().split(maxsplit=4)[4]
 sys.exit(0 if data == b"\xff\x00\xff" * (len(data) // 3) else 1)
 PY
 }
+checkMark() { waitUntil 30 "no pointer mark at ($*)" markShown "$@"; }
+
+# pausedPicture "X Y W H" HASHES PICTURE-ARGUMENT...: pauses the show with
+# the pointer off its picture and waits up to 60 s for that rectangle of the
+# screen to be one of the recorder's frames in HASHES (picture.py, given the
+# remaining arguments); sets frame. The pause can catch a frame drawn before
+# the pointer left, or presented while the screen was read: then the show
+# goes on until it presents another frame, and pauses again. The sourcing
+# script defines key (its way of typing keys into the window).
+frame=""
+# shellcheck disable=SC2034  # frame is read by the sourcing script
+pausedPicture() {
+    local area deadline=$((SECONDS + 60)) hashes=$2
+    read -r -a area <<<"$1"
+    shift 2
+    python3 "$here/xclient.py" warp 0 0
+    key p
+    until python3 "$here/xclient.py" grab "${area[@]}" "$tmp/shot.ppm" &&
+        frame=$(python3 "$here/picture.py" "$tmp/shot.ppm" "$hashes" "$@" 2>"$tmp/picture.log"); do
+        [ "$SECONDS" -lt "$deadline" ] || { cat "$tmp/picture.log"; fail "the screen is not the recorder's frame"; }
+        key p
+        waitUntil 30 "the show presented no new frame" screenChanged "${area[@]}"
+        key p
+    done
+}
+screenChanged() {
+    python3 "$here/xclient.py" grab "$@" "$tmp/next.ppm" && ! cmp -s "$tmp/shot.ppm" "$tmp/next.ppm"
+}
+
+# The file $1 holds at least $2 bytes: what a sound device has played so far.
+played() { [ -f "$1" ] && [ "$(stat -c %s "$1")" -ge "$2" ]; }
 
 floorDiv() { python3 -c "print($1 // $2)"; }

@@ -7,7 +7,9 @@
 # then the host probe (tests/e2e/hostprobe.cpp) for the keys and the pointer,
 # unscaled, at --scale 3 and in fullscreen. Prints "ok: CHECK" for each; the first
 # failure ends the run with status 1.
-# The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
+# The caller sets WINEPREFIX (tools/windows.sh makes one); Wine's own
+# messages are off here, since the checks count the programs' lines on
+# standard error.
 set -uo pipefail
 if [ $# -ne 4 ]; then
     echo "usage: tests/e2e/wine.sh PLOVDEMO.EXE CAPTURE.EXE VERSION HOSTPROBE.EXE" >&2
@@ -28,7 +30,10 @@ done
 . "$(dirname "$0")/common.sh"
 # shellcheck source=tests/e2e/winecommon.sh
 . "$(dirname "$0")/winecommon.sh"
-stopHelpers() { wineserver -k 2>/dev/null; }
+# The server is gone before the check ends: a Wine program started while a
+# killed server is still going away is killed with it, without a word.
+stopHelpers() { wineserver -k 2>/dev/null; wineserver -w; }
+export WINEDEBUG=-all
 
 # Without a sound driver, waveOut has no device: every run but the sound
 # check's is the same, and none depends on the machine's sound card.
@@ -75,7 +80,7 @@ startXvfb "$screenW" "$screenH"
 # ends with the checks, so no later program finds it tied to a dead server.
 wineserver -k 2>/dev/null
 wineserver -w
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+waitConnect
 
 # The recorder's frames, which every screenshot must be one of.
 wine "$recorder" --frames 3000 --frame-hashes "$tmp/hashes" --quiet || fail "the recorder failed"
@@ -84,8 +89,7 @@ window=""
 start() {
     wine "$program" "$@" >"$out" 2>"$err" &
     pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || fail "no visible window named PLOVDEMO"
+    waitWindow 120
 }
 
 # Keys go to the window that has the focus; with no window manager the test
@@ -98,11 +102,7 @@ key() {
 # The picture on the screen, paused, is one of the recorder's frames: at (X,
 # Y), every pixel a SCALE x SCALE block [--black: black around]. Then P again.
 checkPicture() {
-    python3 "$here/xclient.py" warp 0 0
-    key p
-    sleep 0.7
-    python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
-    frame=$(python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@") || fail "the screen is not the recorder's frame"
+    pausedPicture "0 0 $screenW $screenH" "$tmp/hashes" "$@"
     key p
 }
 
@@ -110,6 +110,13 @@ quit() {
     key Escape
     waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
+}
+
+# The paused picture is a recorder's frame other than $first, the one the
+# last check paused on: the show has gone on in between.
+newPicture() {
+    checkPicture "$@"
+    [ "$frame" != "$first" ]
 }
 
 # The window's icon as Wine hands it to the X server (32 x 32): the logo,
@@ -136,9 +143,7 @@ check_window() {
     checkIcon
     checkPicture "$clientX" "$clientY" 1
     first=$frame
-    sleep 1.5
-    checkPicture "$clientX" "$clientY" 1
-    [ "$frame" != "$first" ] || fail "the picture stayed at $first"
+    waitUntil 60 "the picture stayed at $first" newPicture "$clientX" "$clientY" 1
     quit
     oneSoundWarning
 }
@@ -181,7 +186,7 @@ check_close() {
     waitCentred 256 256
     sleep 2
     python3 "$here/xclient.py" close "$window"
-    waitExit 10
+    waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after closing the window, want 0"
     [ "$(errorLines)" -eq 0 ] || fail "--mute wrote to standard error"
 }
@@ -206,10 +211,7 @@ pcm.!default { type file slave.pcm "null" file "$audio" format "raw" }
 CONF
     ALSA_CONFIG_PATH=$tmp/asound.conf WINEDLLOVERRIDES="winepulse.drv,wineoss.drv=d;mscoree,mshtml=" start
     waitCentred 256 256
-    for _ in $(seq 100); do
-        [ -f "$audio" ] && [ "$(stat -c %s "$audio")" -ge 100000 ] && break
-        sleep 0.1
-    done
+    waitUntil 60 "the device played less than 100000 bytes" played "$audio" 100000
     quit
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error with a sound device"
     # The Windows host queues waveOut buffers of 1024 samples.
@@ -223,7 +225,7 @@ check_probekeys() {
     waitCentred 256 256
     python3 "$here/xclient.py" warp $((clientX + 128)) $((clientY + 128))
     key a shift+a F2 space
-    waitOutput "key 32" 10
+    waitOutput "key 32" 30
     got=$(tr -d '\r' <"$out" | grep '^key' | tr '\n' ' ')
     [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"
     key Escape
@@ -237,11 +239,11 @@ check_probepointer() {
     start
     waitCentred 256 256
     python3 "$here/xclient.py" warp $((clientX + 10)) $((clientY + 20))
-    waitOutput "pointer 10 20" 5
+    waitOutput "pointer 10 20" 30
     python3 "$here/xclient.py" warp 3 4
-    waitOutput "pointer $((3 - clientX)) $((4 - clientY))" 5
+    waitOutput "pointer $((3 - clientX)) $((4 - clientY))" 30
     python3 "$here/xclient.py" close "$window"
-    waitExit 10
+    waitExit 60
 }
 
 # At --scale 3 the pointer is the picture pixel under it, and so is the mark.
@@ -249,13 +251,12 @@ check_probepointer3() {
     start --scale 3
     waitCentred 768 768
     python3 "$here/xclient.py" warp $((clientX + 3 * 10 + 2)) $((clientY + 3 * 20 + 1))
-    waitOutput "pointer 10 20" 5
-    sleep 0.3
+    waitOutput "pointer 10 20" 30
     checkMark $((clientX + 30)) $((clientY + 60)) 3 3
     python3 "$here/xclient.py" warp 3 4
-    waitOutput "pointer $(floorDiv $((3 - clientX)) 3) $(floorDiv $((4 - clientY)) 3)" 5
+    waitOutput "pointer $(floorDiv $((3 - clientX)) 3) $(floorDiv $((4 - clientY)) 3)" 30
     python3 "$here/xclient.py" close "$window"
-    waitExit 10
+    waitExit 60
 }
 
 # F11 reaches nothing else; in fullscreen the pointer is the picture pixel
@@ -266,18 +267,17 @@ check_probef11() {
     key F11
     waitFullscreen
     key space
-    waitOutput "key 32" 5
+    waitOutput "key 32" 30
     [ "$(tr -d '\r' <"$out" | grep '^key')" = "key 32" ] || fail "keys seen: $(grep '^key' "$out" | tr '\n' ' ')"
     left=$(((screenW - 768) / 2))
     top=$(((screenH - 768) / 2))
     python3 "$here/xclient.py" warp $((left + 3 * 10 + 1)) $((top + 3 * 20 + 1))
-    waitOutput "pointer 10 20" 5
-    sleep 0.3
+    waitOutput "pointer 10 20" 30
     checkMark $((left + 30)) $((top + 60)) 3 3
     key alt+Return
     waitCentred 256 256
     python3 "$here/xclient.py" close "$window"
-    waitExit 10
+    waitExit 60
 }
 
 for check in cli window scale fullscreen togglefullscreen close nosound audio; do

@@ -21,8 +21,8 @@ clientX=0
 clientY=0
 waitCentred() {
     : "${screenW:?}" "${screenH:?}"
-    local geometry="" w h x y
-    for _ in $(seq 50); do
+    local geometry="" w h x y deadline=$((SECONDS + 30))
+    while :; do
         geometry=$(clientGeometry)
         IFS=x+ read -r w h x y <<<"$geometry"
         if [ "$w" = "$1" ] && [ "$h" = "$2" ] && [ "$x" -eq $(((screenW - $1) / 2)) ] &&
@@ -33,9 +33,9 @@ waitCentred() {
             clientY=$y
             return
         fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "client area $geometry, want ${1}x${2} centred"
         sleep 0.1
     done
-    fail "client area $geometry, want ${1}x${2} centred"
 }
 
 # Escape in the window ends the program $1 names with status 0.

@@ -9,7 +9,7 @@
 # beside the running show; a minimised window presents nothing and goes on
 # when shown again (under openbox, which minimises). Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
-# The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
+# The caller sets WINEPREFIX (tools/windows.sh makes one).
 set -uo pipefail
 if [ $# -ne 5 ]; then
     echo "usage: tests/e2e/wineuser.sh PLOVDEMO.EXE PLOVDEMO.COM CAPTURE.EXE VERSION HOSTPROBE.EXE" >&2
@@ -31,10 +31,15 @@ for tool in Xvfb xwininfo xdotool xprop python3 wine winepath openbox; do
     command -v "$tool" >/dev/null || missing "$tool"
 done
 manager=""
+# The server is gone before the check ends, as in wine.sh.
 stopHelpers() {
     wineserver -k 2>/dev/null
+    wineserver -w
     [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
 }
+# Wine's own messages stay off the programs' standard error, which the
+# checks read.
+export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml="
 
 # What the temporary folder of the prefix holds, one file a line.

@@ -137,9 +137,8 @@ esac
 env --default-signal=INT "${sound[@]}" "$program" "${args[@]}" >"$out" 2>"$err" &
 pid=$!
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null)
-window=${window%%$'\n'*}  # the first, if several
-[ -n "$window" ] || fail "no visible window named PLOVDEMO"
+waitWindow 120
+key() { xdotool key --delay 100 "$@"; }
 
 # A W x H client area whose outer frame is centred on the screen.
 centred() {
@@ -149,19 +148,16 @@ centred() {
     echo "${1}x${2}+$(((screenW - $1 - left - right) / 2 + left))+$(((screenH - $2 - top - bottom) / 2 + top))"
 }
 
-# Waits up to 5 s for the client area to be a centred W x H; sets geometry and
+# Waits up to 30 s for the client area to be a centred W x H; sets geometry and
 # the client area's position clientX, clientY.
 clientX=0
 clientY=0
 waitCentred() {
-    local want=""
-    for _ in $(seq 50); do
-        geometry=$(clientGeometry)
-        want=$(centred "$1" "$2")
-        [ "$geometry" = "$want" ] && break
+    local want="" deadline=$((SECONDS + 30))
+    until geometry=$(clientGeometry) && want=$(centred "$1" "$2") && [ "$geometry" = "$want" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "client area $geometry, want $want"
         sleep 0.1
     done
-    [ "$geometry" = "$want" ] || fail "client area $geometry, want $want"
     IFS=+ read -r _ clientX clientY <<<"$geometry"
 }
 
@@ -174,14 +170,23 @@ grabArea=""
 checkPicture() {
     [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
     "$recorder" --frames 3000 --frame-hashes "$tmp/hashes" || fail "the recorder failed"
-    python3 "$here/xclient.py" warp 0 0
-    sleep 0.5
-    xdotool key p
-    sleep 0.5
-    local area
-    read -r -a area <<<"${grabArea:-0 0 $screenW $screenH}"
-    python3 "$here/xclient.py" grab "${area[@]}" "$tmp/shot.ppm"
-    python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$@" || fail "the screen is not the recorder's frame"
+    pausedPicture "${grabArea:-0 0 $screenW $screenH}" "$tmp/hashes" "$@"
+    echo "$frame"
+}
+
+# The probe has seen a held B at least three times: the press and two repeats.
+repeatedB() { [ "$(grep -cx 'key 66' "$out")" -ge 3 ]; }
+
+# The client area is the same over a second of reads: whatever the window
+# manager does with a request has been done. Sets geometry.
+geometrySettled() {
+    local first
+    first=$(clientGeometry)
+    for _ in $(seq 10); do
+        sleep 0.1
+        geometry=$(clientGeometry)
+        [ "$geometry" = "$first" ] || return 1
+    done
 }
 
 # The show's warning about its sound device (grep pattern $1) comes within
@@ -221,15 +226,13 @@ keys)
     if [ "$kind" = probe ]; then
         # Shift+A is the letter A; Shift itself and a function key have no character.
         xdotool key --delay 120 a shift+a F1 space
-        waitOutput "key 32" 10
+        waitOutput "key 32" 30
         got=$(grep '^key' "$out" | tr '\n' ' ')
         [ "$got" = "key 65 key 0 key 65 key 0 key 32 " ] || fail "keys seen: $got"
         # A held key repeats, and every repeat is a press of its own.
         xdotool keydown b
-        sleep 1.5
+        waitUntil 60 "a held B did not repeat twice" repeatedB
         xdotool keyup b
-        sleep 0.3
-        [ "$(grep -cx 'key 66' "$out")" -ge 3 ] || fail "a held B gave $(grep -cx 'key 66' "$out") presses"
     else
         # Next part, 60 and back to 30 frames per second, rate overlay, pause and on.
         xdotool key --delay 100 space 6 5 8 p p
@@ -243,30 +246,32 @@ keys)
     ;;
 close)
     python3 "$here/xclient.py" close "$window"
-    waitExit 3
+    waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after WM_DELETE_WINDOW, want 0"
     if [ "$kind" = probe ]; then ! grep -qx faded "$out" || fail "closing faded out"; fi
     ;;
 pointer)
     python3 "$here/xclient.py" warp $((wantX + 10)) $((wantY + 20))
-    waitOutput "pointer 10 20" 5
+    waitOutput "pointer 10 20" 30
     python3 "$here/xclient.py" warp 3 4
-    waitOutput "pointer $((3 - wantX)) $((4 - wantY))" 5
+    waitOutput "pointer $((3 - wantX)) $((4 - wantY))" 30
     # Pointer motion never queues ahead of a key: the pump takes one message
-    # a frame, so 400 queued moves would hold the key back for seconds.
+    # a frame, so queued moves would hold the key back by a frame each, every
+    # frame seeing the pointer at the next of the 400. Counted in the probe's
+    # frames, not in seconds, which a loaded machine stretches (the moves
+    # themselves take a few frames, more under load).
     xdotool windowfocus --sync "$window"
+    before=$(grep -c '^pointer' "$out")
     python3 "$here/xclient.py" warp $((wantX + 50)) $((wantY + 50)) 200
     xdotool key space
-    waitOutput "key 32" 1
+    waitOutput "key 32" 60
+    moves=$(($(sed -n '/^key 32$/q; /^pointer/p' "$out" | wc -l) - before))
+    [ "$moves" -lt 200 ] || fail "the key came after $moves pointer positions"
     ;;
 audio|volume)
     # A second and a bit of what the device played; --volume 6 plays it through
     # the limiter, 6 dB louder.
-    for _ in $(seq 300); do
-        [ -f "$audio" ] && [ "$(stat -c %s "$audio")" -ge 100000 ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    waitUntil 60 "the device played less than 100000 bytes" played "$audio" 100000
     kill -INT "$pid"
     waitExit 10
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
@@ -326,8 +331,8 @@ maximise)
     # window), the client area shows the exact picture in its middle, black
     # around it, and nothing of an older picture.
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz || fail "wmctrl failed"
-    sleep 1
-    IFS='x+' read -r w h x y <<<"$(clientGeometry)"
+    waitUntil 60 "the client area did not settle after the maximise" geometrySettled
+    IFS='x+' read -r w h x y <<<"$geometry"
     grabArea="$x $y $w $h"
     echo "client area after the maximise: $w x $h at ($x, $y)"
     checkPicture $(((w - 256) / 2)) $(((h - 256) / 2)) 1 --black
@@ -378,17 +383,16 @@ f11)
     xdotool key F11
     waitFullscreen
     xdotool key space
-    waitOutput "key 32" 5
+    waitOutput "key 32" 30
     [ "$(grep '^key' "$out")" = "key 32" ] || fail "keys seen: $(grep '^key' "$out" | tr '\n' ' ')"
     # The pointer is the picture pixel under it, letterbox removed, divided by the scale.
     left=$(((screenW - 512) / 2))
     top=$(((screenH - 512) / 2))
     python3 "$here/xclient.py" warp $((left + 2 * 10 + 1)) $((top + 2 * 20 + 1))
-    waitOutput "pointer 10 20" 5
-    sleep 0.3
+    waitOutput "pointer 10 20" 30
     checkMark $((left + 20)) $((top + 40)) 2 2
     python3 "$here/xclient.py" warp 3 4
-    waitOutput "pointer $(floorDiv $((3 - left)) 2) $(floorDiv $((4 - top)) 2)" 5
+    waitOutput "pointer $(floorDiv $((3 - left)) 2) $(floorDiv $((4 - top)) 2)" 30
     xdotool key alt+Return
     waitCentred 256 256
     xdotool key Escape
@@ -397,11 +401,10 @@ f11)
     ;;
 pointer3)
     python3 "$here/xclient.py" warp $((wantX + 3 * 10 + 2)) $((wantY + 3 * 20 + 1))
-    waitOutput "pointer 10 20" 5
-    sleep 0.3
+    waitOutput "pointer 10 20" 30
     checkMark $((wantX + 30)) $((wantY + 60)) 3 3
     python3 "$here/xclient.py" warp 3 4
-    waitOutput "pointer $(floorDiv $((3 - wantX)) 3) $(floorDiv $((4 - wantY)) 3)" 5
+    waitOutput "pointer $(floorDiv $((3 - wantX)) 3) $(floorDiv $((4 - wantY)) 3)" 30
     ;;
 lostdisplay|windowkill)
     # The server dies (or drops our connection) at a random moment of the
@@ -424,7 +427,7 @@ lostdisplay|windowkill)
     else
         xdotool windowkill "$window"
     fi
-    elapsedEnd "$start" 1
+    elapsedEnd "$start" 10
     [ "$status" -eq 1 ] || fail "status $status after losing the display, want 1"
     [ "$(errorLines)" -eq 1 ] && grep -q '^plovdemo: lost the display: ' "$err" ||
         fail "want one line \"plovdemo: lost the display: ...\" on standard error"
@@ -432,7 +435,7 @@ lostdisplay|windowkill)
 windowclose)
     # Another client destroys the window: the show ends as if it were closed.
     xdotool windowclose "$window"
-    waitExit 3
+    waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after the window was destroyed, want 0"
     [ ! -s "$err" ] || fail "the destroyed window left messages"
     ;;

@@ -14,7 +14,7 @@ struct CONTRACT_DRIVER {
     void (*reset)();                      // before each test: no window, nothing queued
     bool (*press)(int32_t key);           // the next peeks deliver it; false: this host has no keys
     bool (*drag)();                       // the user moves and sizes the window; false: this host cannot
-    bool (*point)(int32_t x, int32_t y);  // the pointer over client pixel (x, y); false: this host cannot
+    bool (*point)(int32_t x, int32_t y);  // the pointer over client pixel (x, y); null: this host cannot
     // The client pixel (x, y) as the window shows it, 0x00RRGGBB; false: this host cannot tell.
     bool (*shown)(int32_t x, int32_t y, uint32_t *pixel);
 };

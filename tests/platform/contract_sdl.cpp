@@ -1,6 +1,8 @@
 // The SDL host's driver of the contract test, on SDL's dummy video and audio
 // drivers: SDL's own event queue is the user, and the window's framebuffer is
-// what the window shows.
+// what the window shows. With CONTRACT_SDL_VIDEO=x11 (contract_x11.sh, on an
+// Xvfb of its own) the video driver is SDL's X11 one, and the user moves the
+// real pointer too.
 #include "platform/host.h"
 #include "tests/platform/contract.h"
 
@@ -28,8 +30,13 @@ int scale() {
 
 // One window per process: the next test's WINDPY_new moves it back. The
 // backend takes an invisible driver only when it is asked for by name.
+bool onX11() {
+    const char *video = std::getenv("CONTRACT_SDL_VIDEO");
+    return video && std::strcmp(video, "x11") == 0;
+}
+
 void reset() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", onX11() ? "x11" : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
@@ -58,8 +65,15 @@ bool drag() {
     return true;
 }
 
-// The dummy driver keeps no screen position of the pointer.
-bool point(int32_t, int32_t) { return false; }
+// The X server's pointer, moved as the user would, to the middle of the
+// client pixel's block; SDL waits until the server has moved it.
+bool point(int32_t x, int32_t y) {
+    SDL_Window *w = window();
+    if (!w) return false;
+    const int s = scale();
+    SDL_WarpMouseInWindow(w, x * s + s / 2, y * s + s / 2);
+    return true;
+}
 
 // The window's framebuffer holds what it shows.
 bool shown(int32_t x, int32_t y, uint32_t *pixel) {
@@ -76,8 +90,10 @@ bool shown(int32_t x, int32_t y, uint32_t *pixel) {
     return true;
 }
 
-constexpr CONTRACT_DRIVER kDriver{"sdl", reset, press, drag, point, shown};
+// The dummy driver keeps no screen position of the pointer.
+constexpr CONTRACT_DRIVER kDummy{"sdl", reset, press, drag, nullptr, shown};
+constexpr CONTRACT_DRIVER kX11{"sdl-x11", reset, press, drag, point, shown};
 
 }  // namespace
 
-const CONTRACT_DRIVER *CONTRACT_driver() { return &kDriver; }
+const CONTRACT_DRIVER *CONTRACT_driver() { return onX11() ? &kX11 : &kDummy; }

@@ -107,18 +107,29 @@ TEST_F(Contract, KeysArriveOneAPollAsTheirCharacters) {
 struct PointCase { int32_t x, y; };
 constexpr PointCase kPoints[] = {{0, 0}, {255, 255}, {17, 200}};
 
-TEST_F(Contract, PointerReadsTheClientPixelUnderIt) {
-    pointer = WINPTR_new();
-    ASSERT_NE(pointer, nullptr);
-    for (const PointCase &c : kPoints) {
-        SCOPED_TRACE(testing::Message() << driver->name << " at " << c.x << "," << c.y);
-        if (!driver->point(c.x, c.y)) GTEST_SKIP() << driver->name << " cannot place the pointer";
-        frame();
-        WINPTR_read(pointer);
-        EXPECT_EQ(pointer->windowX, c.x);
-        EXPECT_EQ(pointer->windowY, c.y);
+class PointerReadsTheClientPixelUnderIt : public Contract {
+    void TestBody() override {
+        pointer = WINPTR_new();
+        ASSERT_NE(pointer, nullptr);
+        for (const PointCase &c : kPoints) {
+            SCOPED_TRACE(testing::Message() << driver->name << " at " << c.x << "," << c.y);
+            ASSERT_TRUE(driver->point(c.x, c.y));
+            frame();
+            WINPTR_read(pointer);
+            EXPECT_EQ(pointer->windowX, c.x);
+            EXPECT_EQ(pointer->windowY, c.y);
+        }
     }
-}
+};
+
+// Only a driver that can place the pointer has the case, so that no run
+// lists it as skipped: SDL's dummy video driver keeps no screen position, and
+// its program runs the case on SDL's X11 driver under Xvfb instead.
+[[maybe_unused]] const bool pointerCase =
+    CONTRACT_driver()->point &&
+    (testing::RegisterTest("Contract", "PointerReadsTheClientPixelUnderIt", nullptr, nullptr, __FILE__, __LINE__,
+                           []() -> Contract * { return new PointerReadsTheClientPixelUnderIt; }),
+     true);
 
 TEST_F(Contract, CursorIsHiddenWhileThePointerRecordLives) {
     pointer = WINPTR_new();

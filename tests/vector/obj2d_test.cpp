@@ -317,6 +317,26 @@ TEST(Obj2d, CollisionTests) {
     EXPECT_FALSE(OBJ2D_overlaps(a.get(), empty.get()));
 }
 
+// Objects at opposite corners of the 32-bit plane: squared distances of 63 to
+// 65 bits, and radii whose product needs 127 bits, compared exactly.
+TEST(Obj2d, MayTouchComparesSquaredDistancesOfAnySize) {
+    struct Case { const char *why; int32_t ax, ay, bx, by; bool want; };
+    constexpr Case kCases[] = {
+        {"each radius about 2^63: a*b dwarfs the 2^65 between", 0, 0, 0, 0, true},
+        {"radius 1 each: 1 + 1 + 1 is far below 2^65", INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1, false},
+        {"radius 2^62 and 1: 2^62 + 1 + 2^62 below 2^65", 0, INT32_MAX, INT32_MIN, INT32_MIN + 1, false},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.why);
+        Object a = makeObject({{c.ax, c.ay, c.ax, c.ay, 0}});
+        Object b = makeObject({{c.bx, c.by, c.bx, c.by, 0}});
+        *a->position = VEC2D{INT32_MAX, INT32_MAX, 0};
+        *b->position = VEC2D{INT32_MIN, INT32_MIN, 0};
+        EXPECT_EQ(OBJ2D_mayTouch(a.get(), b.get()), c.want);
+        EXPECT_EQ(OBJ2D_mayTouch(b.get(), a.get()), c.want);
+    }
+}
+
 TEST(Obj2d, DivideByZeroIsRefused) {
     Object object = makeObject({{-7, 7, 9, -9, 0}});
     EXPECT_EQ(OBJ2D_divide(object.get(), 0), nullptr);
