@@ -9,6 +9,9 @@
 # first pause comes once the main scene runs, at frame 400 or later), a key
 # pressed then acts before frame N+1, as the recorder's key at frame N-1 does.
 # Each step's pause is found again in the recorder's frames with the keys so far.
+# A PROGRAM (and RECORDER) ending in .exe runs under Wine, whose server for
+# the caller's WINEPREFIX starts anew on this script's display: one such run at
+# a time. There, the sound a device plays is kept by ALSA's file plugin.
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
 set -uo pipefail
 row=$1
@@ -21,7 +24,13 @@ firstFrame=400
 
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
-for tool in Xvfb xwininfo xdotool xprop python3; do command -v "$tool" >/dev/null || missing "$tool"; done
+wine=()
+[[ $program == *.exe ]] && wine=(wine)
+capture=("$recorder")
+[[ $recorder == *.exe ]] && capture=(wine "$recorder")
+tools=(Xvfb xwininfo xdotool xprop python3)
+[ ${#wine[@]} -gt 0 ] && tools+=(wine wineserver)
+for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 
 line=$(awk -F'\t' -v row="$row" '!/^#/ && $1 == row' "$table")
 [ -n "$line" ] || fail "no row $row in $table"
@@ -35,9 +44,21 @@ startXvfb "$screenW" "$screenH"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 waitConnect
 audio=$tmp/audio.raw
-sound=(SDL_AUDIODRIVER=dummy)
-[ "$kind" = sound ] && sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio")
-env "${sound[@]}" "$program" >"$out" 2>"$err" &
+if [ ${#wine[@]} -gt 0 ]; then
+    stopHelpers() { wineserver -k 2>/dev/null; }
+    wineserver -k 2>/dev/null
+    wineserver -w
+    # Without a sound driver waveOut has no device; with ALSA's, on the file plugin.
+    sound=(WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml=")
+    if [ "$kind" = sound ]; then
+        printf '</usr/share/alsa/alsa.conf>\npcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$audio" >"$tmp/asound.conf"
+        sound=(ALSA_CONFIG_PATH="$tmp/asound.conf" WINEDLLOVERRIDES="winepulse.drv,wineoss.drv=d;mscoree,mshtml=")
+    fi
+else
+    sound=(SDL_AUDIODRIVER=dummy)
+    [ "$kind" = sound ] && sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio")
+fi
+env "${sound[@]}" "${wine[@]}" "$program" >"$out" 2>"$err" &
 pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PLOVDEMO$' 2>/dev/null)
 window=${window%%$'\n'*}
@@ -57,8 +78,13 @@ waitSize() {
     IFS=+ read -r _ clientX clientY <<<"$geometry"
 }
 waitSize 256 256
-xdotool windowfocus --sync "$window"
 python3 "$here/xclient.py" warp 0 0  # off the picture, where the recorder's pointer is
+
+# Keys go to the window with the focus; with no window manager the test gives it.
+key() {
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool key "$@"
+}
 
 # The recorder's hashes for the keys so far (entries FRAME:KEY), one run each.
 entries=()
@@ -69,7 +95,7 @@ recordHashes() {
     list=$(IFS=,; echo "$*")
     runs=$((runs + 1))
     hashes=$tmp/hashes.$runs
-    "$recorder" --quiet --frames 6000 ${list:+--keys "$list"} --frame-hashes "$hashes" || fail "the recorder failed for '$list'"
+    "${capture[@]}" --quiet --frames 6000 ${list:+--keys "$list"} --frame-hashes "$hashes" || fail "the recorder failed for '$list'"
 }
 
 # The picture in the window, its file in $tmp/shot.$1.ppm: the client area's
@@ -100,7 +126,7 @@ findFrame() {
 # Presses P and waits up to 10 s for the picture to hold for half a second:
 # nothing in the show stands still that long but a pause.
 pause() {
-    xdotool key p
+    key p
     grab a
     for _ in $(seq 40); do
         sleep 0.25
@@ -117,7 +143,7 @@ pause() {
 
 # Presses P and waits up to 10 s for the picture to change.
 resume() {
-    xdotool key p
+    key p
     for _ in $(seq 100); do
         grab b
         cmp -s "$tmp/shot.a.ppm" "$tmp/shot.b.ppm" || return
@@ -149,7 +175,7 @@ pauseOnFrame() {
 step() {
     pauseOnFrame
     echo "  $1 at frame $frame"
-    xdotool key "$(keyName "$1")"
+    key "$(keyName "$1")"
     entries+=("$((frame - 1)):$1")
     resume
 }
@@ -207,7 +233,7 @@ picture)
 end)
     pauseOnFrame
     resume
-    xdotool key "$press"
+    key "$press"
     waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after $row, want 0"
     [ ! -s "$err" ] || fail "messages on standard error"
@@ -224,19 +250,22 @@ still)
     [ "$frame" -gt "$paused" ] || fail "after P again the show is at frame $frame, paused at $paused"
     ;;
 sound)
-    # Muted: what the device plays past its buffer of the moment is silence;
-    # on again: sound.
+    # Muted, what the device plays past its buffer of the moment is silence,
+    # or nothing (Wine stops writing); on again, sound. Silence has no event
+    # to wait for: the muted stretch is two seconds.
     margin=65536
     span=88200  # a second of 16-bit mono at 44100 Hz
     pauseOnFrame
-    xdotool key "$press"
+    key "$press"
     resume
     waitAudio 1
     muted=$(stat -c %s "$audio")
-    waitAudio $((muted + margin + span))
-    silentAt $((muted + margin)) "$span" || fail "sound after $row"
+    sleep 2
+    end=$(stat -c %s "$audio")
+    echo "  muted: $((end - muted)) bytes played in 2 s"
+    [ "$end" -le $((muted + margin)) ] || silentAt $((muted + margin)) $((end - muted - margin)) || fail "sound after $row"
     pause
-    xdotool key "$press"
+    key "$press"
     resume
     unmuted=$(stat -c %s "$audio")
     waitAudio $((unmuted + margin + span))
@@ -250,7 +279,7 @@ window)
     for side in fullscreen window; do
         pauseOnFrame
         paused=$frame
-        xdotool key "$press"
+        key "$press"
         if [ "$side" = fullscreen ]; then
             waitFullscreen
             fullscreen=1
@@ -272,7 +301,7 @@ window)
     ;;
 esac
 if [ "$kind" != end ]; then
-    xdotool key Escape
+    key Escape
     waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"
 fi
