@@ -4,12 +4,12 @@
 // presents the recorder's frames and starts the recorder's sounds for the keys
 // where the show read them, which differ from the run without the row's key.
 // Its own ctest test (web_keys), beside the page's files.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, serve } from './browser.mjs';
+import { useBrowser } from './session.mjs';
 import {
-  environmentSet, kCanvasHash, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  kCanvasHash, recorderFrames, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
 const kPointer = [100, 60];
@@ -44,26 +44,14 @@ function domKey(key) {
   return [key.toLowerCase(), `Key${key}`, codeOf(key)];
 }
 
-let server;
-let browser;
-
-before(async () => {
-  assert.ok(environmentSet, 'WEB_TEST_PAGE, WEB_TEST_RECORDER and WEB_TEST_SOUNDLOG must be set (tests/web/run.sh sets them)');
-  server = await serve(pageDir);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = useBrowser();
 
 const presents = (page) => page.evaluate('Module.hostWebTest.frames.length');
 const taken = (page) => page.evaluate('Module.hostWebTest.taken');
 
 async function startShow() {
-  const page = await browser.newPage();
-  await page.open(`${server.origin}/`);
+  const page = await session.browser.newPage();
+  await page.open(`${session.server.origin}/`);
   await page.waitFor(`document.body.dataset.state === 'ready'`);
   await page.evaluate(`Module.hostWebTest = { pointer: ${JSON.stringify(kPointer)} }`);
   const [x, y] = await page.centre('#overlay');
@@ -196,8 +184,8 @@ for (const row of kTable) {
 }
 
 test('every page button with a key is a row of the button table', { timeout: 60000 }, async () => {
-  const page = await browser.newPage();
-  await page.open(`${server.origin}/`);
+  const page = await session.browser.newPage();
+  await page.open(`${session.server.origin}/`);
   await page.waitFor(`document.body.dataset.state === 'ready'`);
   const labels = await page.evaluate(`[...document.querySelectorAll('button[data-key]')].map((b) => b.textContent)`);
   assert.deepEqual([...labels].sort(), kButtons.map(([label]) => label).sort());
