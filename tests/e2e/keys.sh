@@ -236,7 +236,8 @@ end)
     key "$press"
     waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after $row, want 0"
-    [ ! -s "$err" ] || fail "messages on standard error"
+    # Wine without a sound driver says so once; nothing else may be said.
+    [ "$(grep -v '^plovdemo: warning: no sound' "$err" | grep -c .)" -eq 0 ] || fail "messages on standard error"
     ;;
 still)
     pauseOnFrame
