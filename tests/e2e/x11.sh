@@ -348,21 +348,17 @@ gentle)
     [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
     "$recorder" --frames 3000 --scene ball --frame-hashes "$tmp/plain" || fail "the recorder failed"
     "$recorder" --frames 3000 --scene ball --gentle --frame-hashes "$tmp/hashes" || fail "the recorder failed"
-    python3 "$here/xclient.py" warp 0 0
-    sleep 0.5
     eased=""
     for _ in $(seq 60); do
-        xdotool key p
-        sleep 0.5
-        python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.ppm"
-        python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/hashes" "$clientX" "$clientY" 1 >"$tmp/frame" ||
-            fail "the window's picture is none of the recorder's --gentle frames"
+        # A paused picture that is one of the --gentle frames (pausedPicture
+        # pauses again until the grab is whole), then is it the show's own?
+        pausedPicture "0 0 $screenW $screenH" "$tmp/hashes" "$clientX" "$clientY" 1
         if ! python3 "$here/picture.py" "$tmp/shot.ppm" "$tmp/plain" "$clientX" "$clientY" 1 >/dev/null 2>&1; then
-            eased=$(cat "$tmp/frame")
+            eased=$frame
             break
         fi
-        xdotool key p
-        sleep 0.2
+        key p
+        waitUntil 30 "the show presented no new frame" screenChanged 0 0 "$screenW" "$screenH"
     done
     [ -n "$eased" ] || fail "no eased picture in 60 pauses"
     echo "eased: the recorder's --gentle $eased"
