@@ -193,7 +193,8 @@ bool endsWith(const std::string &text, const char *tail) {
 int main(int argc, char **argv) {
     Frames frames;
     frames.rate = 30;
-    bool rateGiven = false, quiet = false;
+    bool quiet = false;
+    [[maybe_unused]] bool rateGiven = false;  // read only where a video can be the input
     std::string input;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
