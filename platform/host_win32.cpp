@@ -718,8 +718,8 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     const Picture p = picture();
     POINT origin{p.rect.left, p.rect.top};
     ClientToScreen(win.window, &origin);
-    *screenX = model.left + b.left + floorDiv(int64_t{at.x} - origin.x, p.scale);
-    *screenY = model.top + b.top + floorDiv(int64_t{at.y} - origin.y, p.scale);
+    *screenX = model.left + b.left + floorDiv((int64_t{at.x} - origin.x) * p.shrink, p.scale);
+    *screenY = model.top + b.top + floorDiv((int64_t{at.y} - origin.y) * p.shrink, p.scale);
     return true;
 }
 
