@@ -86,11 +86,11 @@ struct Win32 {
     bool      louder = false;        // a volume: the samples go through the limiter
     LIMITER   limiter{};
     WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
-    // A screensaver's (platform/win32/saver.h): its mode, the preview's
+    // A screensaver's (platform/saver.h): its mode, the preview's
     // parent, where the pointer started, and the preview's shrunk picture.
     int32_t   saver = 0;
     HWND      parent = nullptr;
-    SAVERWIN_INPUT input{};
+    SAVER_INPUT input{};
     std::vector<uint32_t> shrunk;    // (bitsWidth / shrink) x (bitsHeight / shrink) pixels at most bits' size
     BITMAPINFO shrunkInfo{};
 
@@ -320,11 +320,22 @@ uint32_t virtualKey(WPARAM key) {
     return HOST_KEY_OTHER;
 }
 
+// The screensaver's kind of a window message.
+int32_t saverEvent(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: return SAVER_KEY;
+    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN: case WM_XBUTTONDOWN: case WM_MOUSEWHEEL:
+        return SAVER_CLICK;
+    case WM_MOUSEMOVE: return SAVER_MOVE;
+    default: return SAVER_OTHER;
+    }
+}
+
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // A screensaver's show ends on the user's return, its preview with the
     // settings dialog that holds it: as a closed window ends the show.
     const int32_t pointerX = static_cast<int16_t>(LOWORD(lParam)), pointerY = static_cast<int16_t>(HIWORD(lParam));
-    if ((win.saver == SAVER_SHOW && SAVERWIN_ends(&win.input, message, pointerX, pointerY)) ||
+    if ((win.saver == SAVER_SHOW && SAVER_ends(&win.input, saverEvent(message), pointerX, pointerY)) ||
         (win.saver == SAVER_PREVIEW && message == WM_DESTROY)) {
         win.queue.push_back({HOST_MSG_DESTROY, 0});
         return 0;

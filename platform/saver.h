@@ -1,8 +1,8 @@
-// saver.h -- what Windows asks of a screensaver (plovdemo.scr) on its command
-// line: "/s" the show over every monitor, "/p HWND" a preview inside that
+// saver.h -- what Windows asks of a screensaver (plovdemo.scr): on its command
+// line, "/s" the show over every monitor, "/p HWND" a preview inside that
 // window of the settings dialog, "/c" (or nothing, as Explorer's "Configure")
 // the settings. Windows writes the letter in either case after '/' or '-',
-// and a window after a space or a colon.
+// and a window after a space or a colon. And the input that ends its show.
 #pragma once
 #include <cstdint>
 
@@ -55,4 +55,30 @@ constexpr SAVER_ARGS SAVER_parse(int32_t argc, const char *const *argv) {
     if (mode == SAVER_SHOW && number) return {SAVER_BAD, 0};
     if (mode == SAVER_PREVIEW && window == 0) return {SAVER_BAD, 0};
     return {mode, window};
+}
+
+// What of the user's return ends a screensaver's show (/s): a key, a click,
+// or the pointer more than SAVER_SLACK pixels from where it was first seen,
+// which a bumped desk does not do.
+constexpr int32_t SAVER_SLACK = 4;
+
+enum SAVER_EVENT : int32_t { SAVER_OTHER = 0, SAVER_KEY, SAVER_CLICK, SAVER_MOVE };
+
+struct SAVER_INPUT {
+    bool    seen;  // the pointer's first position is known
+    int32_t x, y;  // that position, in the show window's pixels
+};
+
+// Called with each event of the show's window (x, y: the pointer's position
+// for SAVER_MOVE): true when it ends the show. Windows sends a move when the
+// window appears under a still pointer: the first move only marks the place.
+constexpr bool SAVER_ends(SAVER_INPUT *input, int32_t event, int32_t x, int32_t y) {
+    if (event == SAVER_KEY || event == SAVER_CLICK) return true;
+    if (event != SAVER_MOVE || !input) return false;
+    if (!input->seen) {
+        *input = {true, x, y};
+        return false;
+    }
+    const int64_t dx = int64_t{x} - input->x, dy = int64_t{y} - input->y;
+    return dx > SAVER_SLACK || dx < -SAVER_SLACK || dy > SAVER_SLACK || dy < -SAVER_SLACK;
 }

@@ -1,4 +1,4 @@
-// saver.cpp -- the screensaver's input rule, settings and dialog on Windows.
+// saver.cpp -- the screensaver's settings and their dialog on Windows.
 #include "platform/win32/saver.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -58,30 +58,6 @@ HWND control(HWND parent, const wchar_t *type, const wchar_t *text, DWORD style,
 }
 
 }  // namespace
-
-bool SAVERWIN_ends(SAVERWIN_INPUT *input, uint32_t message, int32_t x, int32_t y) {
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_XBUTTONDOWN:
-    case WM_MOUSEWHEEL:
-        return true;
-    case WM_MOUSEMOVE: {
-        // Windows sends a move when the window appears under a still pointer.
-        if (!input->seen) {
-            *input = {true, x, y};
-            return false;
-        }
-        const int64_t dx = int64_t{x} - input->x, dy = int64_t{y} - input->y;
-        return dx > SAVERWIN_SLACK || dx < -SAVERWIN_SLACK || dy > SAVERWIN_SLACK || dy < -SAVERWIN_SLACK;
-    }
-    default:
-        return false;
-    }
-}
 
 SAVERWIN_SETTINGS SAVERWIN_load() {
     SAVERWIN_SETTINGS settings{false, 30};

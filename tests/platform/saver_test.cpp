@@ -51,4 +51,35 @@ TEST(Saver, ParsesWindowsArgumentForms) {
     }
 }
 
+// Each row is a run of events from a fresh start; only the last may end it.
+struct EndCase {
+    const char *why;
+    struct { int32_t event, x, y; } events[3];
+    int32_t count;
+    bool ends;
+};
+constexpr EndCase kEnds[] = {
+    {"the first move only marks the place", {{SAVER_MOVE, 500, 400}}, 1, false},
+    {"a drift of the slack", {{SAVER_MOVE, 500, 400}, {SAVER_MOVE, 504, 396}}, 2, false},
+    {"one pixel past it across", {{SAVER_MOVE, 500, 400}, {SAVER_MOVE, 495, 400}}, 2, true},
+    {"one pixel past it down", {{SAVER_MOVE, 500, 400}, {SAVER_MOVE, 500, 405}}, 2, true},
+    {"measured from the first place, not the last",
+     {{SAVER_MOVE, 0, 0}, {SAVER_MOVE, 4, 4}, {SAVER_MOVE, 8, 8}}, 3, true},
+    {"a key at once", {{SAVER_KEY, 0, 0}}, 1, true},
+    {"a click at once", {{SAVER_CLICK, 0, 0}}, 1, true},
+    {"anything else never", {{SAVER_MOVE, 10, 10}, {SAVER_OTHER, 900, 900}}, 2, false},
+    {"far apart in 32 bits", {{SAVER_MOVE, -2147483647 - 1, 0}, {SAVER_MOVE, 2147483647, 0}}, 2, true},
+};
+
+TEST(Saver, EndsOnKeyClickOrMovePastTheSlack) {
+    for (const EndCase &c : kEnds) {
+        SCOPED_TRACE(c.why);
+        SAVER_INPUT input{};
+        for (int32_t i = 0; i + 1 < c.count; ++i)
+            EXPECT_FALSE(SAVER_ends(&input, c.events[i].event, c.events[i].x, c.events[i].y));
+        const auto &last = c.events[c.count - 1];
+        EXPECT_EQ(SAVER_ends(&input, last.event, last.x, last.y), c.ends);
+    }
+}
+
 }  // namespace
