@@ -101,7 +101,7 @@ std::string keyList(const char *indent, const char *gap, int column) {
 }
 
 struct Parsed {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, nullptr};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, nullptr, 0, 0};
     bool sound = false;  // --sound: sound in another program's window too
     bool help = false;
     bool version = false;

@@ -195,6 +195,11 @@ void PLOVDEMO_runScene(const SCENE *scene);
 extern int32_t firstScene;
 // Sets firstScene; false (and unchanged) for an id with no row.
 bool PLOVDEMO_setFirstScene(int32_t id);
+// The frame rate start-up gives the pacer, 30 unless set before the show
+// starts (the screensaver's settings); keys 5 and 6 change it as ever.
+extern int32_t startRate;
+// Sets startRate; false (and unchanged) for anything but 30 or 60.
+bool PLOVDEMO_setStartRate(int32_t rate);
 // The rows' names in order, joined by '|' ("main|ball|logo"), for a command
 // line's messages; static.
 const char *PLOVDEMO_sceneNames();

@@ -32,6 +32,7 @@ uint8_t  paused = 0;
 uint8_t  skipRequested = 0;
 int32_t  currentScene = sceneStartUp;
 int32_t  firstScene = sceneMain;
+int32_t  startRate = 30;
 
 namespace {
 constexpr int32_t  kFadePasses = 32;
@@ -72,6 +73,12 @@ const char *PLOVDEMO_sceneNames() {
 bool PLOVDEMO_setFirstScene(int32_t id) {
     if (!PLOVDEMO_sceneById(id)) return false;
     firstScene = id;
+    return true;
+}
+
+bool PLOVDEMO_setStartRate(int32_t rate) {
+    if (rate != 30 && rate != 60) return false;
+    startRate = rate;
     return true;
 }
 

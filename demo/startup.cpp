@@ -366,7 +366,7 @@ void PLOVDEMO_init() {
     PLOVDEMO_buildInstruments();
 
     framePacer = FPS_new();
-    if (framePacer) framePacer->targetRate = 30;
+    if (framePacer) framePacer->targetRate = startRate;
 }
 
 void PLOVDEMO_buildInstruments() {

@@ -27,6 +27,11 @@ struct DESKTOP_OPTIONS {
     double          volumeDb;
     const char     *keys;        // the show's keys, a line each, key and effect split by a tab; copied; null: none.
                                  // Where a start has no console (Windows), F1 shows them.
+    // Windows' screensaver (plovdemo.scr, platform/saver.h): SAVER_SHOW covers
+    // every monitor and ends on input, SAVER_PREVIEW draws into a child of
+    // saverWindow; 0: the show's own window. Another backend takes only 0.
+    int32_t         saver;
+    uint64_t        saverWindow;  // with SAVER_PREVIEW: the parent, an HWND as a number
 };
 
 // A window id as a screensaver daemon writes it: decimal or 0x hex digits,

@@ -536,7 +536,7 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     const bool iconOk = !options->icon || (options->iconWidth > 0 && options->iconHeight > 0 &&
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
     const bool volumeOk = options->volumeDb >= DESKTOP_VOLUME_MIN && options->volumeDb <= DESKTOP_VOLUME_MAX;
-    if (!scaleOk || !iconOk || !volumeOk) return false;
+    if (!scaleOk || !iconOk || !volumeOk || options->saver != 0) return false;  // a screensaver's mode is Windows'
     if ((options->window != 0 || options->root) && !FOREIGN_find(&sdl.foreign, options->window, options->root))
         return false;
     sdl.louder = options->volumeDb != 0.0;

@@ -12,7 +12,9 @@
 #include "platform/desktop.h"
 #include "platform/host.h"
 #include "platform/hostwin.h"
+#include "platform/saver.h"
 #include "platform/wavdata.h"
+#include "platform/win32/saver.h"
 #include "platform/win32/winout.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -84,6 +86,13 @@ struct Win32 {
     bool      louder = false;        // a volume: the samples go through the limiter
     LIMITER   limiter{};
     WINDOWPLACEMENT windowed{};      // the window's place before fullscreen
+    // A screensaver's (platform/saver.h): its mode, the preview's
+    // parent, where the pointer started, and the preview's shrunk picture.
+    int32_t   saver = 0;
+    HWND      parent = nullptr;
+    SAVER_INPUT input{};
+    std::vector<uint32_t> shrunk;    // (bitsWidth / shrink) x (bitsHeight / shrink) pixels at most bits' size
+    BITMAPINFO shrunkInfo{};
 
     // Sound. The feeding thread copies from the image under the lock, so
     // once HOST_stopSound holds it no later copy reads the image.
@@ -201,6 +210,7 @@ HOST_RECT modelOuter(const RECT &real) {
 // (the top-left corner of the window, or centred on the screen in fullscreen).
 struct Picture {
     int  scale = 1;
+    int  shrink = 1;  // picture pixels per shown pixel: a preview smaller than the picture
     RECT rect{};
     int  clientW = 0, clientH = 0;
 };
@@ -212,6 +222,19 @@ Picture picture() {
     if (win.window) GetClientRect(win.window, &client);
     p.clientW = client.right;
     p.clientH = client.bottom;
+    if (win.saver != 0) {
+        // The screensaver's picture fits the primary monitor, which need not
+        // be the virtual screen's top left; the preview's fits its parent.
+        const bool show = win.saver == SAVER_SHOW;
+        const int areaX = show ? -GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
+        const int areaY = show ? -GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
+        const DESKTOP_FIT fit = DESKTOP_fit(show ? GetSystemMetrics(SM_CXSCREEN) : client.right,
+                                            show ? GetSystemMetrics(SM_CYSCREEN) : client.bottom, w, h);
+        p.scale = fit.scale;
+        p.shrink = fit.shrink;
+        p.rect = {areaX + fit.x, areaY + fit.y, areaX + fit.x + fit.width, areaY + fit.y + fit.height};
+        return p;
+    }
     p.scale = win.fullscreen ? std::max(1, std::min<int>(client.right / w, client.bottom / h)) : win.scale;
     const int x = win.fullscreen ? (client.right - w * p.scale) / 2 : 0;
     const int y = win.fullscreen ? (client.bottom - h * p.scale) / 2 : 0;
@@ -230,8 +253,21 @@ void placeWindow(HWND after, int x, int y, int w, int h, UINT flags) {
 void drawPicture(HDC dc) {
     if (win.bits.empty()) return;
     const Picture p = picture();
-    StretchDIBits(dc, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, 0, 0,
-                  win.bitsWidth, win.bitsHeight, win.bits.data(), &win.info, DIB_RGB_COLORS, SRCCOPY);
+    if (p.shrink > 1) {
+        // GDI would drop rows and columns; each shown pixel is its block's mean instead.
+        const int w = win.bitsWidth / p.shrink, h = win.bitsHeight / p.shrink;
+        if (!BITMAP_shrink(win.bits.data(), win.bitsWidth, win.bitsHeight, win.bitsWidth * 4, p.shrink,
+                           win.shrunk.data(), w * 4))
+            return;
+        win.shrunkInfo = win.info;
+        win.shrunkInfo.bmiHeader.biWidth = w;
+        win.shrunkInfo.bmiHeader.biHeight = -h;
+        SetDIBitsToDevice(dc, p.rect.left, p.rect.top, w, h, 0, 0, 0, h, win.shrunk.data(), &win.shrunkInfo,
+                          DIB_RGB_COLORS);
+    } else {
+        StretchDIBits(dc, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, 0, 0,
+                      win.bitsWidth, win.bitsHeight, win.bits.data(), &win.info, DIB_RGB_COLORS, SRCCOPY);
+    }
     if (!win.fullscreen) return;
     // Black around the picture.
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -248,7 +284,7 @@ void redraw() {
 }
 
 void setFullscreen(bool on) {
-    if (!win.window || on == win.fullscreen) return;
+    if (!win.window || on == win.fullscreen || win.saver != 0) return;
     if (on) {
         win.windowed.length = sizeof win.windowed;
         GetWindowPlacement(win.window, &win.windowed);
@@ -284,7 +320,30 @@ uint32_t virtualKey(WPARAM key) {
     return HOST_KEY_OTHER;
 }
 
+// The screensaver's kind of a window message.
+int32_t saverEvent(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: return SAVER_KEY;
+    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN: case WM_XBUTTONDOWN: case WM_MOUSEWHEEL:
+        return SAVER_CLICK;
+    case WM_MOUSEMOVE: return SAVER_MOVE;
+    default: return SAVER_OTHER;
+    }
+}
+
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A screensaver's show ends on the user's return, its preview with the
+    // settings dialog that holds it: as a closed window ends the show.
+    const int32_t pointerX = static_cast<int16_t>(LOWORD(lParam)), pointerY = static_cast<int16_t>(HIWORD(lParam));
+    if ((win.saver == SAVER_SHOW && SAVER_ends(&win.input, saverEvent(message), pointerX, pointerY)) ||
+        (win.saver == SAVER_PREVIEW && message == WM_DESTROY)) {
+        win.queue.push_back({HOST_MSG_DESTROY, 0});
+        return 0;
+    }
+    if (win.saver == SAVER_SHOW && message == WM_SETCURSOR) {
+        SetCursor(nullptr);
+        return TRUE;
+    }
     switch (message) {
     case WM_CLOSE:  // the close button, Alt+F4: the show ends as it does on a closed window
         win.queue.push_back({HOST_MSG_DESTROY, 0});
@@ -504,6 +563,12 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
                                            options->iconWidth <= 1024 && options->iconHeight <= 1024);
     const bool volumeOk = options->volumeDb >= DESKTOP_VOLUME_MIN && options->volumeDb <= DESKTOP_VOLUME_MAX;
     if (!scaleOk || !iconOk || !volumeOk) return false;
+    const HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(options->saverWindow));
+    if (options->saver == SAVER_PREVIEW && !IsWindow(parent)) {
+        std::fprintf(stderr, "plovdemo: /p names no window: %llu\n", static_cast<unsigned long long>(options->saverWindow));
+        return false;
+    }
+    if (options->saver != 0 && options->saver != SAVER_SHOW && options->saver != SAVER_PREVIEW) return false;
     if (options->window != 0 || options->root) {
         // An X window id means nothing here; drawing into a window of its own
         // instead would hide the mistake.
@@ -518,6 +583,8 @@ bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     win.startFullscreen = options->fullscreen;
     win.silent = options->mute;
     win.keys = options->keys ? options->keys : "";
+    win.saver = options->saver;
+    win.parent = options->saver == SAVER_PREVIEW ? parent : nullptr;
     return true;
 }
 
@@ -539,8 +606,22 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
         const RECT r = realOuter(place->outer);
         wchar_t name[64] = L"";
         MultiByteToWideChar(CP_UTF8, 0, place->title ? place->title : "", -1, name, 64);
-        win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, r.left, r.top, r.right - r.left,
-                                     r.bottom - r.top, nullptr, nullptr, win.instance, nullptr);
+        if (win.saver == SAVER_SHOW) {
+            // Above everything, over every monitor; the model's placements go unheeded as in fullscreen.
+            win.fullscreen = true;
+            win.window = CreateWindowExW(WS_EX_TOPMOST, kClassName, name, WS_POPUP, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                         GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                         GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, win.instance, nullptr);
+        } else if (win.saver == SAVER_PREVIEW) {
+            win.fullscreen = true;
+            RECT area{};
+            GetClientRect(win.parent, &area);
+            win.window = CreateWindowExW(0, kClassName, name, WS_CHILD, 0, 0, area.right, area.bottom, win.parent,
+                                         nullptr, win.instance, nullptr);
+        } else {
+            win.window = CreateWindowExW(kWindowExStyle, kClassName, name, kWindowStyle, r.left, r.top,
+                                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, win.instance, nullptr);
+        }
         if (!win.window) cannotShow(lastError().c_str());
         win.dc = GetDC(win.window);
         SetStretchBltMode(win.dc, COLORONCOLOR);  // a scaled pixel is a sharp block
@@ -552,12 +633,12 @@ bool HOSTWIN_place(const HOSTWIN_PLACE *place) {
         placeWindow(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     }
     if (place->shown && !IsWindowVisible(win.window)) {
-        ShowWindow(win.window, SW_SHOWNORMAL);
+        ShowWindow(win.window, win.saver == SAVER_PREVIEW ? SW_SHOWNA : SW_SHOWNORMAL);
         if (win.startFullscreen) {
             win.startFullscreen = false;
             setFullscreen(true);
         }
-        SetForegroundWindow(win.window);
+        if (win.saver != SAVER_PREVIEW) SetForegroundWindow(win.window);
         UpdateWindow(win.window);
     }
     return true;
@@ -589,6 +670,7 @@ bool HOST_peekMessage(HOST_MESSAGE *message) {
     if (!win.presented && win.queue.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMillis, QS_ALLINPUT);
     win.presented = false;
     dispatchWaiting();
+    if (win.parent && !IsWindow(win.parent)) win.queue.push_back({HOST_MSG_DESTROY, 0});
     // Minimised, the show waits here as its pause waits: no frame is drawn,
     // the music loops on the feeding thread, and when the window is shown
     // again the show goes on where it was. A message for the show (the
@@ -616,6 +698,7 @@ bool HOST_present(const HOST_FRAME *frame) {
         header.biPlanes = 1;
         header.biBitCount = 32;            // blue, green, red, unused: 0x00RRGGBB in memory
         header.biCompression = BI_RGB;
+        win.shrunk.assign(win.bits.size(), 0);
     }
     if (!BITMAP_takeTexture(frame, win.bits.data(), frame->width * 4)) return false;
     win.presented = true;
@@ -646,8 +729,8 @@ bool HOST_pointerPosition(int32_t *screenX, int32_t *screenY) {
     const Picture p = picture();
     POINT origin{p.rect.left, p.rect.top};
     ClientToScreen(win.window, &origin);
-    *screenX = model.left + b.left + floorDiv(int64_t{at.x} - origin.x, p.scale);
-    *screenY = model.top + b.top + floorDiv(int64_t{at.y} - origin.y, p.scale);
+    *screenX = model.left + b.left + floorDiv((int64_t{at.x} - origin.x) * p.shrink, p.scale);
+    *screenY = model.top + b.top + floorDiv((int64_t{at.y} - origin.y) * p.shrink, p.scale);
     return true;
 }
 

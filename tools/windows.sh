@@ -3,7 +3,8 @@
 # Wine, records the fixed runs of tools/hashrun.sh with the Windows recorder
 # under Wine and with this machine's (every frame hash, the sound hashes and
 # the WAV files must be the same), packs plovdemo-VERSION-win64.zip (the
-# show, its console twin plovdemo.com, the recorder and a README.txt) and the
+# show, its console twin plovdemo.com, the screensaver plovdemo.scr, the
+# recorder and a README.txt) and the
 # installer plovdemo-VERSION-setup.exe of the same files, which it installs
 # and uninstalls under Wine (tests/e2e/wineinstall.sh).
 #
@@ -71,15 +72,16 @@ fi
 windowsCapture=$(find "$build" -name plovdemo-capture.exe -type f | head -n 1)
 program=$(find "$build" -name plovdemo.exe -type f | head -n 1)
 twin=$(find "$build" -name plovdemo.com -type f | head -n 1)
-if [ -z "$windowsCapture" ] || [ -z "$program" ] || [ -z "$twin" ]; then
-  echo "windows: the build made no plovdemo-capture.exe, plovdemo.exe or plovdemo.com" >&2
+saver=$(find "$build" -name plovdemo.scr -type f | head -n 1)
+if [ -z "$windowsCapture" ] || [ -z "$program" ] || [ -z "$twin" ] || [ -z "$saver" ]; then
+  echo "windows: the build made no plovdemo-capture.exe, plovdemo.exe, plovdemo.com or plovdemo.scr" >&2
   exit 1
 fi
 
 # Statically linked: nothing but Windows' own libraries is imported. And
 # hardened as the Linux programs are, the Windows way: loaded at a random
 # address, data never run.
-for exe in "$program" "$twin" "$windowsCapture"; do
+for exe in "$program" "$twin" "$saver" "$windowsCapture"; do
   headers=$(x86_64-w64-mingw32-objdump -p "$exe")
   for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     if ! grep -q "^[[:space:]]*$flag\$" <<<"$headers"; then
@@ -142,6 +144,7 @@ zip="$build/plovdemo-$version-win64.zip"
 mkdir -p "$stage/plovdemo-$version-win64"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.exe" "$program"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.com" "$twin"
+x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo.scr" "$saver"
 x86_64-w64-mingw32-strip -o "$stage/plovdemo-$version-win64/plovdemo-capture.exe" "$windowsCapture"
 sed "s/@VERSION@/$version/" dist/README-windows.txt | sed 's/$/\r/' >"$stage/plovdemo-$version-win64/README.txt"
 rm -f "$zip"

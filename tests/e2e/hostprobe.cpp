@@ -70,7 +70,7 @@ void probe() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, "F1\tthis list\nEscape\tfade out and quit\n"};
+    DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, "F1\tthis list\nEscape\tfade out and quit\n", 0, 0};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) options.scale = std::atoi(argv[++i]);

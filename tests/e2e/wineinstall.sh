@@ -2,9 +2,10 @@
 # wineinstall.sh SETUP.EXE VERSION -- the installer's round trip under Wine,
 # in a Wine prefix of its own on an Xvfb of its own: a silent install (/S)
 # puts the programs, the Start-menu entry and the uninstall entry in place
-# for the user, the show starts from the installed folder and from the
-# Start-menu entry, and a silent uninstall leaves no file, entry or key
-# behind. Prints "ok: CHECK" for each; the first failure ends the run with
+# for the user, and with /SCREENSAVER makes plovdemo.scr the screensaver;
+# the show starts from the installed folder and from the Start-menu entry,
+# and a silent uninstall leaves no file, entry or key behind and the
+# screensaver chosen before in place again. Prints "ok: CHECK" for each; the first failure ends the run with
 # status 1.
 set -uo pipefail
 if [ $# -ne 2 ]; then
@@ -36,17 +37,21 @@ profile=$(unixPath %USERPROFILE%)
 folder=$(unixPath %LOCALAPPDATA%)/Programs/PLOVDEMO
 shortcut="$(unixPath %APPDATA%)/Microsoft/Windows/Start Menu/Programs/PLOVDEMO.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLOVDEMO'
+desktop='HKCU\Control Panel\Desktop'
+previous='C:\windows\system32\other.scr'  # the screensaver the user had before
+screensaver() { wine reg query "$desktop" /v SCRNSAVE.EXE 2>/dev/null | tr -d '\r' | sed -n 's/^ *SCRNSAVE.EXE *REG_SZ *//p'; }
 [ -d "$profile" ] || fail "no user profile at $profile"
 # What the user's profile holds before: the uninstall leaves the same files.
 files() { (cd "$profile" && find . -type f | sort); }
 before=$(files)
 
 check_install() {
-    wine "$setup" /S >"$out" 2>"$err"
+    wine reg add "$desktop" /v SCRNSAVE.EXE /d "$previous" /f >/dev/null 2>&1
+    wine "$setup" /S /SCREENSAVER >"$out" 2>"$err"
     status=$?
     wineserver -w
     [ "$status" -eq 0 ] || fail "the silent install ended with status $status"
-    for file in plovdemo.exe plovdemo.com plovdemo-capture.exe README.txt uninstall.exe; do
+    for file in plovdemo.exe plovdemo.com plovdemo.scr plovdemo-capture.exe README.txt uninstall.exe; do
         [ -f "$folder/$file" ] || fail "no $file in $folder"
     done
     [ -f "$shortcut" ] || fail "no Start-menu entry $shortcut"
@@ -57,6 +62,9 @@ check_install() {
                 "UninstallString    REG_SZ    \"C:\\users\\" 'PLOVDEMO\uninstall.exe"'; do
         grep -qF "$want" <<<"$entry" || fail "the uninstall entry has no '$want': $entry"
     done
+    local chosen
+    chosen=$(screensaver)
+    [ "$(winepath -u "$chosen" 2>/dev/null)" = "$folder/plovdemo.scr" ] || fail "the screensaver is '$chosen', want plovdemo.scr"
 }
 
 # The installed programs run: the version from the console twin, the show's
@@ -87,6 +95,8 @@ check_uninstall() {
     [ ! -e "$folder" ] || fail "$folder is still there: $(ls -A "$folder")"
     [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
     wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
+    wine reg query 'HKCU\Software\PLOVDEMO' >/dev/null 2>&1 && fail "the key HKCU\Software\PLOVDEMO is still there"
+    [ "$(screensaver)" = "$previous" ] || fail "the screensaver is '$(screensaver)' after the uninstall, want $previous"
     [ "$(files)" = "$before" ] || fail "files left in the profile: $(comm -13 <(echo "$before") <(files))"
 }
 
