@@ -67,9 +67,11 @@ Capture &capture() {
     return state;
 }
 
-// `stopSaid` once the run's last line is out.
-std::atomic<bool> stopSaid{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+// `stopSaid` (1) once the run's last line is out. An int: GCC 12 does not
+// promise a lock-free atomic bool on every machine (riscv64), and a signal
+// handler reads it.
+std::atomic<int> stopSaid{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
 // The first stop signal is noted for the run to act on at its next present
 // or peek, and wakes an output that waits on a FIFO; a second one removes
@@ -80,7 +82,7 @@ extern "C" void onStopSignal(int stop) {
 #endif
     if (RECSTOP_note(stop)) return;
     RECPATH_removeHeld();
-    if (!stopSaid.load()) {
+    if (stopSaid.load() == 0) {
         const char line[] = "plovdemo-capture: stopped at once by a second signal; the unfinished files are removed\n";
         const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
         (void)written;  // nothing more can be done about it here
@@ -286,7 +288,7 @@ void finishOutputs() {
         showProgress(true);
         if (c.terminal) std::fputc('\n', stderr);
     }
-    stopSaid.store(true);
+    stopSaid.store(1);
     const std::string &lost = c.outputs.lost;
     if (cut)
         std::fprintf(stderr, "plovdemo-capture: stopped by %s at frame %d, %lld.%03lld s virtual; %s%s holds the run"

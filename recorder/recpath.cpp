@@ -42,7 +42,7 @@ struct Slot {
     char name[PATH_MAX + 8];
 };
 Slot slots[kSlots];
-std::atomic<bool> removing{false};  // RECPATH_removeHeld began: no temporary is made from then on
+std::atomic<int> removing{0};  // 1: RECPATH_removeHeld began, no temporary is made from then on (an int: read in a signal handler, lock-free everywhere)
 std::atomic<int32_t> tempCount{0};
 constexpr char kTempPrefix[] = ".plovdemo-";
 constexpr char kTempSuffix[] = ".part";
@@ -349,7 +349,7 @@ int32_t RECPATH_hold(const char *name) {
         holdSignals(i);
         // Once the removal began, the process is ending: this thread gives
         // the slot back (the removal waits for it) and makes no file.
-        if (removing.load()) {
+        if (removing.load() != 0) {
             slots[i].state.store(kFree);
             for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
         }
@@ -375,7 +375,7 @@ void RECPATH_release(int32_t slot) {
 }
 
 void RECPATH_removeHeld() {
-    removing.store(true);
+    removing.store(1);
     for (Slot &slot : slots) {
         // A temporary being made is waited for: its thread is not this one
         // (its stop signals wait meanwhile), and it makes it at once. A
