@@ -42,7 +42,9 @@ struct Slot {
     char name[PATH_MAX + 8];
 };
 Slot slots[kSlots];
-std::atomic<int> removing{0};  // 1: RECPATH_removeHeld began, no temporary is made from then on (an int: read in a signal handler, lock-free everywhere)
+// 1 once RECPATH_removeHeld began: no temporary is made from then on. An int,
+// lock-free on every machine, since a signal handler sets it.
+std::atomic<int> removing{0};
 std::atomic<int32_t> tempCount{0};
 constexpr char kTempPrefix[] = ".plovdemo-";
 constexpr char kTempSuffix[] = ".part";
