@@ -428,8 +428,12 @@ lostdisplay|windowkill)
     [ "$(errorLines)" -eq 1 ] && grep -q '^plovdemo: lost the display: ' "$err" ||
         fail "want one line \"plovdemo: lost the display: ...\" on standard error"
     ;;
-windowclose)
-    # Another client destroys the window: the show ends as if it were closed.
+windowclose|minimisedclose)
+    # Another client destroys the window: the show ends as if it were closed,
+    # also while it is minimised and waits, making no request that could fail.
+    if [ "$check" = minimisedclose ]; then
+        xdotool windowminimize --sync "$window" || fail "the window could not be minimised"
+    fi
     xdotool windowclose "$window"
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after the window was destroyed, want 0"
