@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The show runs on the template backend for a few seconds of its real clock
 # and ends with status 0 when told to, as a closed window ends it.
-# usage: nullshow.sh PROGRAM
+# usage: nullshow.sh PROGRAM [RUNNER...]   (RUNNER: a cross build's emulator)
 set -euo pipefail
 program=$1
-"$program" &
+shift
+"$@" "$program" &
 pid=$!
 # The show is meant to run for ever: still running after its start-up and a
 # stretch of the main scene is the check, so this wait is the run itself.

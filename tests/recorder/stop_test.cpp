@@ -138,6 +138,10 @@ TEST(Stop, OneSignalEndsEveryStateAtOnce) {
             if (!c.waitFor.empty()) return RECORD_exists(dir + "/" + c.waitFor);
             const int fd = readFd.load();
             if (c.reader == kSlow) return streamed.load() > 200000;
+            // The hashes' temporary is there once the outputs open, after the
+            // handlers are set: under an emulator, which catches every signal
+            // itself from its start, the signal's mask says nothing of them.
+            if (c.reader == kNone) return RECORD_temporaries(dir) > 0;
             if (c.reader != kStalled) return true;
             int queued = 0;
             // Full up to less than one atomic write: the writer waits.
