@@ -45,7 +45,10 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 waitConnect
 audio=$tmp/audio.raw
 if [ ${#wine[@]} -gt 0 ]; then
-    stopHelpers() { wineserver -k 2>/dev/null; }
+    # The server is gone before the check ends, and Wine's own messages stay
+    # off the program's standard error, which the checks read (as in wine.sh).
+    stopHelpers() { wineserver -k 2>/dev/null; wineserver -w; }
+    export WINEDEBUG=-all
     wineserver -k 2>/dev/null
     wineserver -w
     # Without a sound driver waveOut has no device; with ALSA's, on the file plugin.

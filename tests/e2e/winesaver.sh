@@ -7,7 +7,7 @@
 # (saverparent.cpp), a visible child over it that ends with the parent; /c's dialog, whose choices are read back from
 # the registry. Prints "ok: CHECK" for each; the first failure ends the run
 # with status 1.
-# The caller sets WINEPREFIX (tools/windows.sh makes one) and WINEDEBUG.
+# The caller sets WINEPREFIX (tools/windows.sh makes one).
 set -uo pipefail
 if [ $# -ne 3 ]; then
     echo "usage: tests/e2e/winesaver.sh PLOVDEMO.SCR CAPTURE.EXE SAVERPARENT.EXE" >&2
@@ -26,7 +26,10 @@ screenH=768
 for tool in Xvfb xwininfo xdotool xprop python3 wine; do
     command -v "$tool" >/dev/null || missing "$tool"
 done
-stopHelpers() { wineserver -k 2>/dev/null; }
+# The server is gone before the check ends, as in wine.sh; Wine's own
+# messages stay off the programs' standard error, which the checks read.
+stopHelpers() { wineserver -k 2>/dev/null; wineserver -w; }
+export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml="
 
 # Each refused command line: its words, then status 2 and one line.
