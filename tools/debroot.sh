@@ -58,3 +58,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# This machine's own trust anchors (a local CA that its network's proxy
+# signs with), so that the root reaches the package registries over TLS as
+# the machine does; the root's ca-certificates takes them in when installed.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -R /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi

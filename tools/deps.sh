@@ -40,8 +40,9 @@ group[web]="cmake make python3 nodejs node-acorn emscripten"
 # page (Chromium, Firefox ESR with Node's WebSocket module for its WebDriver
 # BiDi, WebKit's WebDriver with the X server it draws on), and the recorder it
 # is compared with; npm for the accessibility checker the page test takes
-# from the npm registry (tests/web/npm.sh).
-group[web-test]="${group[web]} ${group[capture]} node-ws npm chromium firefox-esr webkit2gtk-driver xvfb"
+# from the npm registry (tests/web/npm.sh), with the system's certificates
+# for the registry's TLS.
+group[web-test]="${group[web]} ${group[capture]} node-ws npm ca-certificates chromium firefox-esr webkit2gtk-driver xvfb"
 # A cross build and its run under user-mode QEMU (tools/cross.sh), beside the
 # host's recorder (built without --video) it is compared with; the target's
 # own libraries come from that architecture's packages, which tools/cross.sh

@@ -19,4 +19,7 @@ source=$(dirname "$0")/npm
 mkdir -p "$folder"
 cp "$source/package.json" "$source/package-lock.json" "$folder/"
 cd "$folder"
-npm ci --ignore-scripts --no-audit --no-fund
+# The system's certificates, which hold the machine's own authorities too.
+cafile=()
+[ -f /etc/ssl/certs/ca-certificates.crt ] && cafile=(--cafile /etc/ssl/certs/ca-certificates.crt)
+npm ci --ignore-scripts --no-audit --no-fund "${cafile[@]}"
