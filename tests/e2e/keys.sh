@@ -109,6 +109,9 @@ grab() {
     if [ "$fullscreen" -eq 1 ]; then
         python3 "$here/xclient.py" grab 0 0 "$screenW" "$screenH" "$tmp/shot.$1.ppm"
     else
+        # Where the client area is now: back from fullscreen, SDL 2.32 places
+        # the window again after it has its size.
+        IFS=+ read -r _ clientX clientY <<<"$(clientGeometry)"
         python3 "$here/xclient.py" grab "$clientX" "$clientY" 256 256 "$tmp/shot.$1.ppm"
     fi
 }
