@@ -105,5 +105,12 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT HASHREC_output = {"--frame-hashes", &RECOUT_ASK::hashPath, false, nullptr,
-                               open, frame, nullptr, samples, finish, nullptr, error, fail};
+const RECOUT HASHREC_output = {
+    "--frame-hashes", "FILE",
+    "one line per presented frame, \"FRAME HASH\", then one\n"
+    "line \"sound SAMPLES HASH\" for the sound --wav would\n"
+    "write; HASH is FNV-1a 64 (16 hex digits) of the frame's\n"
+    "24-bit bottom-up bitmap, blue first, and of the 16-bit\n"
+    "little-endian samples",
+    "--loudness", nullptr, &RECOUT_ASK::hashPath, false, nullptr, nullptr,
+    open, frame, nullptr, samples, finish, nullptr, error, fail};

@@ -34,10 +34,7 @@ bool measure(double gainDb, RECOUT_ASK *ask, bool *quiet, LOUDRUN *run, double *
     if (pid < 0) fail("no process");
     if (pid == 0) {
         close(fds[0]);
-        ask->hashPath.clear();
-        ask->wavPath.clear();
-        ask->pngDir.clear();
-        ask->videoPath.clear();
+        RECOUT_none(ask);
         ask->gainGiven = false;
         ask->limitGiven = true;
         ask->limitDb = gainDb;

@@ -3,6 +3,7 @@
 
 #include "recorder/cores.h"
 #include "recorder/pngfile.h"
+#include "recorder/recarg.h"
 #include "recorder/recpath.h"
 
 #include <sys/stat.h>
@@ -232,5 +233,39 @@ bool PNGREC_writes(const RECOUT_ASK &ask, const std::string &base) {
            chosen(ask.every, ask.frameList, static_cast<int32_t>(frame));
 }
 
-const RECOUT PNGREC_output = {"--png-dir", &RECOUT_ASK::pngDir, true, nullptr,
-                              open, frame, nullptr, nullptr, finish, nullptr, error, fail};
+namespace {
+
+const RECOUT_OPTION kSettings[] = {
+    {"--every", "K", "with --png-dir: every K-th frame (default 1)",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         int64_t every = 0;
+         if (!RECARG_int(value, 1, INT32_MAX, &every)) return RECARG_bad(option, value);
+         ask->every = static_cast<int32_t>(every);
+         ask->pngChoiceGiven = true;
+         return "";
+     }},
+    {"--frame-list", "A,B,C", "with --png-dir: only these frames",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         for (const std::string &frame : RECARG_split(value, ',')) {
+             int64_t number = 0;
+             if (!RECARG_int(frame, 1, INT32_MAX, &number)) return RECARG_bad(option, frame);
+             ask->frameList.insert(static_cast<int32_t>(number));
+         }
+         ask->pngChoiceGiven = true;
+         return "";
+     }},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+std::string check(const RECOUT_ASK &ask) {
+    return ask.pngDir.empty() && ask.pngChoiceGiven ? "--every and --frame-list go with --png-dir" : "";
+}
+
+}  // namespace
+
+const RECOUT PNGREC_output = {
+    "--png-dir", "DIR",
+    "write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
+    "created if missing; its parent must exist)",
+    "--gentle", kSettings, &RECOUT_ASK::pngDir, true, nullptr, check,
+    open, frame, nullptr, nullptr, finish, nullptr, error, fail};

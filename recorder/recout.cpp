@@ -14,23 +14,20 @@
 #include "recorder/pngrec.h"
 #include "recorder/recpath.h"
 #include "recorder/recstop.h"
-#include "recorder/wavrec.h"
-#ifdef PLOVDEMO_VIDEO
 #include "recorder/vidout.h"
-#endif
+#include "recorder/wavrec.h"
 
-namespace {
-
-// Every output the recorder knows; a run opens those its command line asks for.
-const RECOUT *const kOutputs[] = {
+// A run opens those its command line asks for, in this order.
+const RECOUT *const RECOUT_outputs[] = {
     &HASHREC_output,
     &WAVREC_output,
     &PNGREC_output,
-#ifdef PLOVDEMO_VIDEO
     &VIDOUT_output,
-#endif
 };
-static_assert(sizeof kOutputs / sizeof kOutputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
+const int32_t RECOUT_count = sizeof RECOUT_outputs / sizeof RECOUT_outputs[0];
+static_assert(sizeof RECOUT_outputs / sizeof RECOUT_outputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
+
+namespace {
 
 // An output's failure: the run's end with its line, or after a stop signal
 // (the run is ending anyway) that output's removal alone; false for the first.
@@ -46,10 +43,18 @@ bool lose(RECOUT_SET *set, int32_t i, const std::string &line, std::string *why)
 
 }  // namespace
 
+void RECOUT_none(RECOUT_ASK *ask) {
+    for (int32_t i = 0; i < RECOUT_count; ++i) (ask->*RECOUT_outputs[i]->target).clear();
+}
+
 std::string RECOUT_check(const RECOUT_ASK &ask) {
+    for (int32_t i = 0; i < RECOUT_count; ++i) {
+        const std::string refused = RECOUT_outputs[i]->check ? RECOUT_outputs[i]->check(ask) : "";
+        if (!refused.empty()) return refused;
+    }
     std::string keys[RECOUT_max];
     int32_t count = 0;
-    for (const RECOUT *kind : kOutputs) {
+    for (const RECOUT *kind : RECOUT_outputs) {
         const std::string &name = ask.*kind->target;
         std::string &key = keys[count++];
         if (name.empty()) continue;  // not asked for (the command line refuses an empty name)
@@ -63,7 +68,7 @@ std::string RECOUT_check(const RECOUT_ASK &ask) {
         key = RECPATH_key(name);
         for (int32_t j = 0; j + 1 < count; ++j)
             if (keys[j] == key)
-                return std::string(kOutputs[j]->option) + " and " + kind->option + " name the same file " + name;
+                return std::string(RECOUT_outputs[j]->option) + " and " + kind->option + " name the same file " + name;
     }
     // A file output must not be a frame the PNG folder will get, by its name
     // there or, for a file that exists, by a link to it.
@@ -80,12 +85,12 @@ std::string RECOUT_check(const RECOUT_ASK &ask) {
         closedir(dir);
     }
     for (int32_t i = 0; i < count; ++i) {
-        const std::string &name = ask.*kOutputs[i]->target;
-        if (name.empty() || kOutputs[i]->folder) continue;
+        const std::string &name = ask.*RECOUT_outputs[i]->target;
+        if (name.empty() || RECOUT_outputs[i]->folder) continue;
         const std::string folder = RECPATH_folderOf(name), base = name.substr(folder.size());
         const bool named = PNGREC_writes(ask, base) && keyOfFolder(folder) == folderKey;
         if (named || std::find(frameKeys.begin(), frameKeys.end(), keys[i]) != frameKeys.end())
-            return std::string(kOutputs[i]->option) + " " + name + " is a frame --png-dir " + ask.pngDir + " writes";
+            return std::string(RECOUT_outputs[i]->option) + " " + name + " is a frame --png-dir " + ask.pngDir + " writes";
     }
     return "";
 }
@@ -101,8 +106,13 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
         set->leftOut = LIMITER_delay;
         LIMITER_init(&set->limiter, ask.limitDb, RECOUT_ceilingDb - RECOUT_ceilingMargin, ask.sampleRate);
     }
-    for (const RECOUT *kind : kOutputs) {
+    for (const RECOUT *kind : RECOUT_outputs) {
         if ((ask.*kind->target).empty()) continue;
+        if (!kind->open) {  // RECOUT_check refuses it first
+            *why = std::string(kind->option) + " is not in this build";
+            RECOUT_fail(set);
+            return false;
+        }
         char line[8192] = "";  // room for the longest path a system takes
         void *out = kind->open(ask, line, sizeof line);
         set->kinds[set->count] = kind;

@@ -1,9 +1,24 @@
 // recout.h -- the recorder's outputs behind one interface. Each kind of
 // output (frame hashes, WAV, PNG frames, video) is one row: the option that
-// names it, open, take a frame, take samples, finish, fail. The program checks
-// the names, opens the outputs asked for and hands every present and every
-// block of the sound timeline to each in turn. A new output is a row of
-// recout.cpp and a file of its own.
+// names it and the options that go with it, their --help text, its check
+// before the run, open, take a frame, take samples, finish, fail. The
+// program reads its command line and its --help from the rows, checks the
+// names, opens the outputs asked for and hands every present and every block
+// of the sound timeline to each in turn. A new output is a row of recout.cpp
+// and a file of its own, with the field of RECOUT_ASK its name goes into:
+//   1. recorder/NAME.h and NAME.cpp: the output (NAME_verb functions, as
+//      every module), and `extern const RECOUT NAME_output` filled in as
+//      RECOUT below says: its option, its value's word, its --help text and
+//      helpAfter, the functions it needs;
+//   2. in RECOUT_ASK below, a std::string field for its name, which the
+//      row's target points at (and one for each value its settings read);
+//   3. &NAME_output in RECOUT_outputs (recout.cpp), with its header included;
+//   4. NAME.cpp in add_library(recorder ...) of recorder/CMakeLists.txt;
+//   5. its test, run through plovdemo-capture, in tests/recorder (a new file
+//      goes in tests_record's list there).
+// Nothing else names an output: capopt.cpp takes its options, its --help
+// lines and its check from the row, and RECOUT_none takes it off a
+// measuring run.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -33,6 +48,18 @@ struct RECOUT_ASK {
     bool     limitGiven;         // the sound is scaled by limitDb decibels through the true-peak limiter
     double   limitDb;
     bool     gifFramePalettes;   // --gif-palette frame
+    // Which of the settings with a default were given, for the checks that
+    // refuse them without the output they go with.
+    bool     fpsGiven, fadeGiven, gifPaletteGiven, pngChoiceGiven;
+};
+
+// An option that goes with an output (--fps with --video).
+struct RECOUT_OPTION {
+    const char *option;  // "--fps"; null ends a list
+    const char *value;   // its value's word in --help ("R"); null: it takes none
+    const char *help;    // its --help text, lines joined by '\n', without the indent
+    // Reads the value into the ask: "" or the one line that refuses it.
+    std::string (*take)(RECOUT_ASK *ask, const char *option, const std::string &value);
 };
 
 constexpr double RECOUT_ceilingDb = -1.0;  // the true peak --loudness keeps to, dBTP
@@ -42,12 +69,25 @@ constexpr double RECOUT_ceilingMargin = 0.2;
 
 struct RECOUT {
     const char *option;                // the option that names it ("--wav")
-    std::string RECOUT_ASK::*target;   // the name given there, "" when not asked for
+    const char *value;                 // the name's word in --help ("FILE")
+    const char *help;                  // its --help text, lines joined by '\n', without the indent
+    // The option whose --help lines (with those of the options that go with
+    // it, when it is an output's) these follow: one of the program's own
+    // ("--gentle") or another output's ("--wav").
+    const char *helpAfter;
+    const RECOUT_OPTION *settings;     // the options that go with it; null: none
+    std::string RECOUT_ASK::*target;   // the name given there, "" when not asked for (an empty one is refused)
     bool        folder;                // the name is a folder of files, not a file
     // Whether standard output, a device or a FIFO can take it as it is
     // asked; null: always.
     bool  (*inPlace)(const RECOUT_ASK &ask);
-    // Creates the output; null with one line in `why` when it cannot.
+    // Before the run, whatever the command line asked for: "" or the one
+    // line that refuses it (a setting without the output, a name this kind
+    // cannot take). Null: nothing beyond RECOUT_check's own.
+    std::string (*check)(const RECOUT_ASK &ask);
+    // Creates the output; null with one line in `why` when it cannot. Null
+    // in a build without it (the video without FFmpeg): its options are
+    // still read, its check refuses them and --help leaves them out.
     void *(*open)(const RECOUT_ASK &ask, char *why, int32_t whySize);
     // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
     // time `millis`; null when the output takes no frames.
@@ -74,6 +114,10 @@ struct RECOUT {
 
 constexpr int32_t RECOUT_max = 8;
 
+// Every output the recorder knows, in the order the run opens them.
+extern const RECOUT *const RECOUT_outputs[];
+extern const int32_t RECOUT_count;
+
 // The outputs of one run, in the order of the table.
 struct RECOUT_SET {
     const RECOUT *kinds[RECOUT_max];
@@ -97,9 +141,12 @@ struct RECOUT_SET {
 };
 
 // Why the outputs asked for cannot be written as named, in one line, or ""
-// when they can: a file output named by a folder, two outputs on one file,
-// or an output that cannot be written in place named by one of those.
+// when they can: the first row's own check that refuses, then a file output
+// named by a folder, two outputs on one file, or an output that cannot be
+// written in place named by one of those.
 std::string RECOUT_check(const RECOUT_ASK &ask);
+// Takes every output off the ask: a run that writes none.
+void RECOUT_none(RECOUT_ASK *ask);
 // Opens every output the command line asked for; false with the first
 // failure's line in `why` (the ones opened are closed again).
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);

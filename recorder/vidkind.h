@@ -1,6 +1,7 @@
 // vidkind.h -- the kinds of video file the recorder writes, one row each: the
 // file name's extension, FFmpeg's container and encoders, the default scale
-// and the encoders' settings. A new kind is a new row of kVidKinds.
+// and the encoders' settings. A new kind is a new row of VIDKIND_kinds in
+// vidkind.cpp, named in the --video help text of vidout.cpp.
 #pragma once
 #include <cstdint>
 

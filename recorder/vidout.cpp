@@ -1,4 +1,6 @@
-// vidout.cpp -- the video file as one of the recorder's outputs.
+// vidout.cpp -- the video file as one of the recorder's outputs. A build
+// without FFmpeg keeps its options and refuses them, with one line that says
+// why, rather than calling them unknown.
 #include "recorder/vidout.h"
 
 #include <algorithm>
@@ -8,10 +10,91 @@
 #include <new>
 #include <vector>
 
+#include "recorder/recarg.h"
+#ifdef PLOVDEMO_VIDEO
 #include "recorder/vidkind.h"
 #include "recorder/vidrec.h"
+#endif
 
 namespace {
+
+constexpr int32_t kMaxFps = 240;
+constexpr int32_t kMaxScale = 8;
+
+const RECOUT_OPTION kSettings[] = {
+    {"--fps", "R",
+     "video frames per virtual second, 1..240 (default 30).\n"
+     "Video frame k shows the last present at or before time\n"
+     "k/R, as a viewer of the window would see it: presents\n"
+     "with no time between them (start-up, fades, skipped\n"
+     "frames) are not all in the video. --png-dir keeps every\n"
+     "present instead. A .gif takes at most 50 (GIF delays\n"
+     "count in 1/100 s).",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         int64_t fps = 0;
+         if (!RECARG_int(value, 1, kMaxFps, &fps)) return RECARG_bad(option, value);
+         ask->fps = static_cast<int32_t>(fps);
+         ask->fpsGiven = true;
+         return "";
+     }},
+    {"--scale", "N",
+     "with --video: every pixel becomes an NxN block, 1..8\n"
+     "(default 1 for .mkv and .gif, 2 for .webp, 4 for .mp4 and\n"
+     ".webm: 1024x1024)",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         int64_t scale = 0;
+         if (!RECARG_int(value, 1, kMaxScale, &scale)) return RECARG_bad(option, value);
+         ask->scale = static_cast<int32_t>(scale);
+         return "";
+     }},
+    {"--fade-out", "S",
+     "with --seconds and --video: the video's last S seconds\n"
+     "fade to black and its sound to silence, reaching them at\n"
+     "the end",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         if (!RECARG_seconds(value, &ask->fadeMillis)) return RECARG_bad(option, value);
+         ask->fadeGiven = true;
+         return "";
+     }},
+    {"--gif-palette", "P",
+     "with a .gif: clip (default), one palette for the whole\n"
+     "clip, or frame, a palette of each frame's own colours\n"
+     "(smooth shading where the scenes change their colours;\n"
+     "larger)",
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
+         if (value != "clip" && value != "frame") return std::string(option) + " wants clip or frame, not '" + value + "'";
+         ask->gifFramePalettes = value == "frame";
+         ask->gifPaletteGiven = true;
+         return "";
+     }},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+std::string check(const RECOUT_ASK &ask) {
+    if (ask.videoPath.empty() && (ask.fpsGiven || ask.scale > 0 || ask.gifPaletteGiven))
+        return "--fps, --scale and --gif-palette go with --video";
+    if (ask.fadeGiven && (ask.videoPath.empty() || !ask.secondsGiven)) return "--fade-out goes with --seconds and --video";
+    if (ask.fadeGiven && ask.fadeMillis > ask.millisLimit) return "--fade-out is longer than --seconds";
+    if (ask.videoPath.empty()) return "";
+#ifdef PLOVDEMO_VIDEO
+    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+    if (!kind) return "cannot tell the kind of video from '" + ask.videoPath + "': name it " + VIDKIND_names();
+    char why[160] = "";
+    if (!VIDKIND_available(kind, why, sizeof why)) return "cannot write " + ask.videoPath + ": " + why;
+    // A video holds at least one frame: an empty one would not open.
+    if (ask.secondsGiven && ask.millisLimit == 0) return "--seconds 0 leaves the video without a frame";
+    if (ask.gifPaletteGiven && kind->picture != VIDKIND_PALETTE) return "--gif-palette goes with a .gif";
+    if (ask.fps > kind->maxFps)
+        return "a ." + std::string(kind->ext) + " plays at most " + std::to_string(kind->maxFps) + " frames per second";
+    return "";
+#elif defined(_WIN32)
+    return "--video needs the Linux build: FFmpeg's libraries are not built for Windows";
+#else
+    return "this build has no video support (built without FFmpeg)";
+#endif
+}
+
+#ifdef PLOVDEMO_VIDEO
 
 struct VIDOUT {
     VIDREC *video;
@@ -178,7 +261,25 @@ std::string error(const void *out) {
     return "cannot write " + v->path + ": " + VIDREC_error(v->video);
 }
 
+#endif  // PLOVDEMO_VIDEO
+
 }  // namespace
 
-const RECOUT VIDOUT_output = {"--video", &RECOUT_ASK::videoPath, false, inPlace,
-                              open, frame, idle, samples, finish, cutSample, error, fail};
+const RECOUT VIDOUT_output = {
+    "--video", "FILE",
+    "write one video file with picture and sound; the name\n"
+    "says what: .mp4 (H.264 + AAC, to share), .webm (VP9 +\n"
+    "Opus, two thirds the size, slower), .mkv (lossless FFV1\n"
+    "RGB + FLAC: frames and samples exact), or a looping\n"
+    "preview with no sound: .gif (a palette made for the clip)\n"
+    "or .webp (lossless animated WebP); 5 s of either is about\n"
+    "0.5 MB. Its sound is what --wav writes, starting with the\n"
+    "first frame; with --seconds S the video lasts exactly S\n"
+    "seconds",
+    "--wav", kSettings, &RECOUT_ASK::videoPath, false,
+#ifdef PLOVDEMO_VIDEO
+    inPlace, check, open, frame, idle, samples, finish, cutSample, error, fail,
+#else
+    nullptr, check, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+#endif
+};

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/host.h"
+
 namespace {
 
 void put16(uint8_t *out, uint32_t value) {
@@ -101,6 +103,14 @@ bool WAVREC_finish(WAVREC *wav) {
 
 namespace {
 
+// A --seconds run is known to be too long for a WAV before it starts.
+std::string check(const RECOUT_ASK &ask) {
+    if (!ask.wavPath.empty() && ask.secondsGiven &&
+        (ask.millisLimit + 1000) * HOST_soundRate / 1000 * 2 > WAVREC_maxDataBytes)
+        return "--seconds too long for a WAV file (at most about 13.5 hours)";
+    return "";
+}
+
 void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     return WAVREC_open(ask.wavPath.c_str(), ask.sampleRate, why, whySize);
 }
@@ -130,5 +140,11 @@ void fail(void **out) {
 
 }  // namespace
 
-const RECOUT WAVREC_output = {"--wav", &RECOUT_ASK::wavPath, false, nullptr,
-                              open, nullptr, nullptr, samples, finish, nullptr, error, fail};
+const RECOUT WAVREC_output = {
+    "--wav", "FILE",
+    "write the sound that played, following the virtual clock:\n"
+    "each looping start restarts its second from the first\n"
+    "sample; silence before the first start and after a stop;\n"
+    "at most about 13.5 hours (the limit of a WAV file)",
+    "--png-dir", nullptr, &RECOUT_ASK::wavPath, false, nullptr, check,
+    open, nullptr, nullptr, samples, finish, nullptr, error, fail};
