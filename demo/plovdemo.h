@@ -161,6 +161,7 @@ void PLOVDEMO_logoScene();
 struct SCENE {
     int32_t     id;          // currentScene while it runs: its row's index + 1
     const char *name;        // lower-case word for command lines and the page
+    const char *label;       // what the page's scene chooser calls it ("the balls")
     int32_t     odds;        // mask of the draw that lets it run; 0: always, no draw
     int32_t     frames;      // counted frames of a run no key cuts short
     int32_t     last;        // the frame counter runs from last + frames - 1 down to last
@@ -171,10 +172,11 @@ struct SCENE {
 };
 
 inline constexpr SCENE PLOVDEMO_scenes[] = {
-    {sceneMain, "main", 0, 3000, 1, PLOVDEMO_startMainScene, PLOVDEMO_mainFrame, PLOVDEMO_endMainScene,
+    {sceneMain, "main", "the main scene", 0, 3000, 1, PLOVDEMO_startMainScene, PLOVDEMO_mainFrame, PLOVDEMO_endMainScene,
      PLOVDEMO_mainScene},
-    {sceneBall, "ball", 63, 750, 1, PLOVDEMO_startBallScene, PLOVDEMO_ballFrame, nullptr, PLOVDEMO_ballScene},
-    {sceneLogo, "logo", 127, 501, 0, PLOVDEMO_startLogoScene, PLOVDEMO_logoFrame, nullptr, PLOVDEMO_logoScene},
+    {sceneBall, "ball", "the balls", 63, 750, 1, PLOVDEMO_startBallScene, PLOVDEMO_ballFrame, nullptr, PLOVDEMO_ballScene},
+    {sceneLogo, "logo", "the mesh and logo", 127, 501, 0, PLOVDEMO_startLogoScene, PLOVDEMO_logoFrame, nullptr,
+     PLOVDEMO_logoScene},
 };
 constexpr int32_t PLOVDEMO_sceneCount = static_cast<int32_t>(sizeof PLOVDEMO_scenes / sizeof PLOVDEMO_scenes[0]);
 // Arrays indexed by currentScene have this many entries (start-up is 0).

@@ -14,7 +14,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { decodePng, launch, serve } from './browser.mjs';
 import {
-  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kDisabledContrast, kRun, pageDir, recorderFrames, recorderSounds, soundLines, waitForStill,
+  environmentSet, fnv1a64Hex, kCanvasHash, kCollectViolations, kDisabledContrast, kRun, pageDir, recorderFrames, recorderScenes, recorderSounds, soundLines, waitForStill,
 } from './reference.mjs';
 
 const { frames: kFrames, keys: kKeys, pointer: kPointer } = kRun;
@@ -323,6 +323,15 @@ async function startedWithoutGesture(page) {
   assert.deepEqual(await page.evaluate(`[document.getElementById('mute').textContent, document.getElementById('mute').getAttribute('aria-pressed')]`),
                    ['No sound', 'false']);
 }
+
+// The chooser is written from the show's scene table when the page is built:
+// a scene added, renamed or left out on one side fails here.
+test('the scene chooser links every scene of the show\'s table, by the names --scene takes, in its order', async () => {
+  const page = await openShow();
+  const links = await page.evaluate(`[...document.querySelectorAll('#scenes a')].map((a) => [a.dataset.scene, a.getAttribute('href')])`);
+  assert.deepEqual(links, recorderScenes().map((name) => [name, `?scene=${name}`]));
+  await page.send('Page.close');
+});
 
 test('?scene= begins with that scene, as the recorder\'s --scene does; an unknown one says so', { timeout: 120000 }, async () => {
   const kSceneFrames = 200;  // start-up and the first 70 frames of the scene

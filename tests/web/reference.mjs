@@ -4,7 +4,7 @@
 // expression that hashes the page's canvas the way the presents are hashed.
 // Environment (tests/web/run.sh sets it): WEB_TEST_PAGE (the built page),
 // WEB_TEST_RECORDER (the recorder), WEB_TEST_SOUNDLOG (tests/web/soundlog.cpp).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -52,6 +52,15 @@ export function recorderFrames(frames, keys, pointer, options = []) {
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+// The names the recorder's --scene takes, in the scene table's order, as its
+// refusal of a name it does not know lists them ("main|ball|logo").
+export function recorderScenes() {
+  const refused = spawnSync(capture, ['--scene', '?'], { encoding: 'utf8' });
+  const listed = /--scene wants ([a-z|]+), not/.exec(refused.stderr);
+  if (refused.status !== 2 || !listed) throw new Error(`the recorder did not list its scenes: ${refused.stderr}`);
+  return listed[1].split('|');
 }
 
 // Each start and stop of the sound within the first `frames` presents, as
