@@ -10,6 +10,8 @@
 #include "demo/plovdemo.h"
 #include "platform/host.h"
 #include "recorder/recarg.h"
+#include "recorder/vidout.h"
+#include "recorder/wavrec.h"
 
 namespace {
 
@@ -102,11 +104,11 @@ void parsePointer(CAPOPT *o, const std::string &list) {
 
 struct Option;
 
-// A command-line row: the program's own option `own`, or an output's naming
-// option (setting null) or one of its settings.
+// A command-line row: the program's own option `own`, or the naming option
+// of RECOUT_outputs[output] (setting null) or one of its settings.
 struct Row {
     const Option *own;
-    const RECOUT *kind;
+    int32_t output;
     const RECOUT_OPTION *setting;
 };
 
@@ -277,7 +279,7 @@ bool take(void *context, const CMDLINE_ITEM *item) {
             if (!refused.empty()) badOption(refused);
         } else {
             if (!*item->value) badOption("empty name for " + name);
-            parsing->o->ask.*row.kind->target = item->value;
+            parsing->o->ask.names[row.output] = item->value;
         }
         return true;
     }
@@ -299,18 +301,19 @@ void CAPOPT_parse(int argc, char **argv, CAPOPT *o) {
     ask.fps = 30;
     o->frameLimit = 300;
     Rows rows{};
-    for (int32_t i = 0; i < kOwnCount; ++i) addRow(&rows, kOptions[i].name, kOptions[i].value != nullptr, {&kOptions[i], nullptr, nullptr});
+    for (int32_t i = 0; i < kOwnCount; ++i) addRow(&rows, kOptions[i].name, kOptions[i].value != nullptr, {&kOptions[i], -1, nullptr});
     for (int32_t i = 0; i < RECOUT_count; ++i) {
         const RECOUT *kind = RECOUT_outputs[i];
-        addRow(&rows, kind->option + 2, true, {nullptr, kind, nullptr});
+        addRow(&rows, kind->option + 2, true, {nullptr, i, nullptr});
         for (const RECOUT_OPTION *s = kind->settings; s && s->option; ++s)
-            addRow(&rows, s->option + 2, s->value != nullptr, {nullptr, kind, s});
+            addRow(&rows, s->option + 2, s->value != nullptr, {nullptr, i, s});
     }
     Parsing parsing{o, &rows, false};
     CMDLINE_parse(argc, argv, rows.rows, rows.count, take, &parsing);
     if (parsing.framesGiven && ask.secondsGiven) badOption("give --frames or --seconds, not both");
-    if (ask.gainGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--gain goes with --wav or --video");
-    if (o->loudnessGiven && ask.wavPath.empty() && ask.videoPath.empty()) badOption("--loudness goes with --wav or --video");
+    const bool wavOrVideo = !RECOUT_name(ask, &WAVREC_output).empty() || !RECOUT_name(ask, &VIDOUT_output).empty();
+    if (ask.gainGiven && !wavOrVideo) badOption("--gain goes with --wav or --video");
+    if (o->loudnessGiven && !wavOrVideo) badOption("--loudness goes with --wav or --video");
     if (o->loudnessGiven && ask.gainGiven) badOption("give --gain or --loudness, not both");
 #ifdef _WIN32
     if (o->loudnessGiven) badOption("--loudness needs the Linux build");

@@ -72,8 +72,8 @@ bool HASHREC_finish(HASHREC *hashes) {
 
 namespace {
 
-void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
-    HASHREC *hashes = HASHREC_open(ask.hashPath.c_str(), why, whySize);
+void *open(const RECOUT_ASK &ask, const std::string &name, char *why, int32_t whySize) {
+    HASHREC *hashes = HASHREC_open(name.c_str(), why, whySize);
     if (hashes) hashes->frameBytes = static_cast<size_t>(ask.width) * ask.height * 3;
     return hashes;
 }
@@ -112,5 +112,5 @@ const RECOUT HASHREC_output = {
     "write; HASH is FNV-1a 64 (16 hex digits) of the frame's\n"
     "24-bit bottom-up bitmap, blue first, and of the 16-bit\n"
     "little-endian samples",
-    "--loudness", nullptr, &RECOUT_ASK::hashPath, false, nullptr, nullptr,
+    "--loudness", nullptr, false, nullptr, nullptr,
     open, frame, nullptr, samples, finish, nullptr, error, fail};

@@ -189,8 +189,8 @@ const char *PNGREC_error(const PNGREC *png) { return png ? png->error.c_str() : 
 
 namespace {
 
-void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
-    PNGREC *png = PNGREC_new(ask.pngDir.c_str(), ask.width, ask.height, 0, why, whySize);
+void *open(const RECOUT_ASK &ask, const std::string &name, char *why, int32_t whySize) {
+    PNGREC *png = PNGREC_new(name.c_str(), ask.width, ask.height, 0, why, whySize);
     if (png) {
         png->every = ask.every > 0 ? ask.every : 1;
         png->frameList = ask.frameList;
@@ -257,8 +257,8 @@ const RECOUT_OPTION kSettings[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-std::string check(const RECOUT_ASK &ask) {
-    return ask.pngDir.empty() && ask.pngChoiceGiven ? "--every and --frame-list go with --png-dir" : "";
+std::string check(const RECOUT_ASK &ask, const std::string &name) {
+    return name.empty() && ask.pngChoiceGiven ? "--every and --frame-list go with --png-dir" : "";
 }
 
 }  // namespace
@@ -267,5 +267,5 @@ const RECOUT PNGREC_output = {
     "--png-dir", "DIR",
     "write presented frames as DIR/frame-NNNNNN.png (DIR is\n"
     "created if missing; its parent must exist)",
-    "--gentle", kSettings, &RECOUT_ASK::pngDir, true, nullptr, check,
+    "--gentle", kSettings, true, nullptr, check,
     open, frame, nullptr, nullptr, finish, nullptr, error, fail};

@@ -44,53 +44,60 @@ bool lose(RECOUT_SET *set, int32_t i, const std::string &line, std::string *why)
 }  // namespace
 
 void RECOUT_none(RECOUT_ASK *ask) {
-    for (int32_t i = 0; i < RECOUT_count; ++i) (ask->*RECOUT_outputs[i]->target).clear();
+    for (std::string &name : ask->names) name.clear();
+}
+
+std::string RECOUT_name(const RECOUT_ASK &ask, const RECOUT *kind) {
+    for (int32_t i = 0; i < RECOUT_count; ++i)
+        if (RECOUT_outputs[i] == kind) return ask.names[i];
+    return "";
 }
 
 std::string RECOUT_check(const RECOUT_ASK &ask) {
     for (int32_t i = 0; i < RECOUT_count; ++i) {
-        const std::string refused = RECOUT_outputs[i]->check ? RECOUT_outputs[i]->check(ask) : "";
+        const RECOUT *kind = RECOUT_outputs[i];
+        const std::string refused = kind->check ? kind->check(ask, ask.names[i]) : "";
         if (!refused.empty()) return refused;
     }
     std::string keys[RECOUT_max];
-    int32_t count = 0;
-    for (const RECOUT *kind : RECOUT_outputs) {
-        const std::string &name = ask.*kind->target;
-        std::string &key = keys[count++];
+    for (int32_t i = 0; i < RECOUT_count; ++i) {
+        const RECOUT *kind = RECOUT_outputs[i];
+        const std::string &name = ask.names[i];
         if (name.empty()) continue;  // not asked for (the command line refuses an empty name)
         struct stat info{};
         if (!kind->folder && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             return std::string(kind->option) + " " + name + " is a folder";
-        if (kind->inPlace && !kind->inPlace(ask) && RECPATH_of(name).where != RECPATH_FILE)
+        if (kind->inPlace && !kind->inPlace(ask, name) && RECPATH_of(name).where != RECPATH_FILE)
             return std::string(kind->option) + " " + name + ": this kind of file must be a file, not written in place";
         if (RECPATH_isTempName(name))
             return std::string(kind->option) + " " + name + ": .plovdemo-*.part is the form of the recorder's temporaries";
-        key = RECPATH_key(name);
-        for (int32_t j = 0; j + 1 < count; ++j)
-            if (keys[j] == key)
+        keys[i] = RECPATH_key(name);
+        for (int32_t j = 0; j < i; ++j)
+            if (keys[j] == keys[i])
                 return std::string(RECOUT_outputs[j]->option) + " and " + kind->option + " name the same file " + name;
     }
     // A file output must not be a frame the PNG folder will get, by its name
     // there or, for a file that exists, by a link to it.
-    if (ask.pngDir.empty()) return "";
+    const std::string pngDir = RECOUT_name(ask, &PNGREC_output);
+    if (pngDir.empty()) return "";
     const auto keyOfFolder = [](std::string folder) {
         while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
         return RECPATH_key(folder.empty() ? "." : folder);
     };
-    const std::string folderKey = keyOfFolder(ask.pngDir);
+    const std::string folderKey = keyOfFolder(pngDir);
     std::vector<std::string> frameKeys;  // of the frames already there that the run writes again
-    if (DIR *dir = opendir(ask.pngDir.c_str())) {
+    if (DIR *dir = opendir(pngDir.c_str())) {
         while (const dirent *entry = readdir(dir))
-            if (PNGREC_writes(ask, entry->d_name)) frameKeys.push_back(RECPATH_key(ask.pngDir + "/" + entry->d_name));
+            if (PNGREC_writes(ask, entry->d_name)) frameKeys.push_back(RECPATH_key(pngDir + "/" + entry->d_name));
         closedir(dir);
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string &name = ask.*RECOUT_outputs[i]->target;
+    for (int32_t i = 0; i < RECOUT_count; ++i) {
+        const std::string &name = ask.names[i];
         if (name.empty() || RECOUT_outputs[i]->folder) continue;
         const std::string folder = RECPATH_folderOf(name), base = name.substr(folder.size());
         const bool named = PNGREC_writes(ask, base) && keyOfFolder(folder) == folderKey;
         if (named || std::find(frameKeys.begin(), frameKeys.end(), keys[i]) != frameKeys.end())
-            return std::string(RECOUT_outputs[i]->option) + " " + name + " is a frame --png-dir " + ask.pngDir + " writes";
+            return std::string(RECOUT_outputs[i]->option) + " " + name + " is a frame --png-dir " + pngDir + " writes";
     }
     return "";
 }
@@ -106,15 +113,17 @@ bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why) {
         set->leftOut = LIMITER_delay;
         LIMITER_init(&set->limiter, ask.limitDb, RECOUT_ceilingDb - RECOUT_ceilingMargin, ask.sampleRate);
     }
-    for (const RECOUT *kind : RECOUT_outputs) {
-        if ((ask.*kind->target).empty()) continue;
+    for (int32_t i = 0; i < RECOUT_count; ++i) {
+        const RECOUT *kind = RECOUT_outputs[i];
+        const std::string &name = ask.names[i];
+        if (name.empty()) continue;
         if (!kind->open) {  // RECOUT_check refuses it first
             *why = std::string(kind->option) + " is not in this build";
             RECOUT_fail(set);
             return false;
         }
         char line[8192] = "";  // room for the longest path a system takes
-        void *out = kind->open(ask, line, sizeof line);
+        void *out = kind->open(ask, name, line, sizeof line);
         set->kinds[set->count] = kind;
         set->outputs[set->count] = out;
         ++set->count;

@@ -5,17 +5,17 @@
 // program reads its command line and its --help from the rows, checks the
 // names, opens the outputs asked for and hands every present and every block
 // of the sound timeline to each in turn. A new output is a row of recout.cpp
-// and a file of its own, with the field of RECOUT_ASK its name goes into:
+// and a file of its own:
 //   1. recorder/NAME.h and NAME.cpp: the output (NAME_verb functions, as
 //      every module), and `extern const RECOUT NAME_output` filled in as
 //      RECOUT below says: its option, its value's word, its --help text and
-//      helpAfter, the functions it needs;
-//   2. in RECOUT_ASK below, a std::string field for its name, which the
-//      row's target points at (and one for each value its settings read);
-//   3. &NAME_output in RECOUT_outputs (recout.cpp), with its header included;
-//   4. NAME.cpp in add_library(recorder ...) of recorder/CMakeLists.txt;
-//   5. its test, run through plovdemo-capture, in tests/recorder (a new file
+//      helpAfter, the functions it needs (open gets the name it was given);
+//   2. &NAME_output in RECOUT_outputs (recout.cpp), with its header included;
+//   3. NAME.cpp in add_library(recorder ...) of recorder/CMakeLists.txt;
+//   4. its test, run through plovdemo-capture, in tests/recorder (a new file
 //      goes in tests_record's list there).
+// Settings of its own (--fps of the video) are RECOUT_OPTIONs of its row,
+// each with a field of RECOUT_ASK below for its value.
 // Nothing else names an output: capopt.cpp takes its options, its --help
 // lines and its check from the row, and RECOUT_none takes it off a
 // measuring run.
@@ -28,18 +28,19 @@
 
 struct LOUDNESS;
 
+constexpr int32_t RECOUT_max = 8;
+
 // What the command line asked for, as the outputs read it.
 struct RECOUT_ASK {
     int32_t  width, height;      // the presented bitmap, pixels
     int32_t  sampleRate;         // of the show's 16-bit mono sound
     bool     secondsGiven;       // the run ends by time (millisLimit), not by presents
     int64_t  millisLimit;
-    std::string hashPath;        // "" when not asked for
-    std::string wavPath;
-    std::string pngDir;
-    int32_t  every;              // with pngDir: every K-th frame, unless frameList names frames
+    // The name each output of RECOUT_outputs was given, by its place there;
+    // "" when it was not asked for (the command line refuses an empty name).
+    std::string names[RECOUT_max];
+    int32_t  every;              // with --png-dir: every K-th frame, unless frameList names frames
     std::set<int32_t> frameList;
-    std::string videoPath;
     int32_t  fps;                // video frames per virtual second
     int32_t  scale;              // 0: the video kind's default
     int64_t  fadeMillis;         // the video's last milliseconds fade out; 0: no fade
@@ -76,19 +77,19 @@ struct RECOUT {
     // ("--gentle") or another output's ("--wav").
     const char *helpAfter;
     const RECOUT_OPTION *settings;     // the options that go with it; null: none
-    std::string RECOUT_ASK::*target;   // the name given there, "" when not asked for (an empty one is refused)
     bool        folder;                // the name is a folder of files, not a file
     // Whether standard output, a device or a FIFO can take it as it is
     // asked; null: always.
-    bool  (*inPlace)(const RECOUT_ASK &ask);
+    bool  (*inPlace)(const RECOUT_ASK &ask, const std::string &name);
     // Before the run, whatever the command line asked for: "" or the one
     // line that refuses it (a setting without the output, a name this kind
     // cannot take). Null: nothing beyond RECOUT_check's own.
-    std::string (*check)(const RECOUT_ASK &ask);
+    // `name`: what it was given, "" when it was not asked for.
+    std::string (*check)(const RECOUT_ASK &ask, const std::string &name);
     // Creates the output; null with one line in `why` when it cannot. Null
     // in a build without it (the video without FFmpeg): its options are
     // still read, its check refuses them and --help leaves them out.
-    void *(*open)(const RECOUT_ASK &ask, char *why, int32_t whySize);
+    void *(*open)(const RECOUT_ASK &ask, const std::string &name, char *why, int32_t whySize);
     // Each presented frame (24-bit bottom-up bitmap, blue first) at virtual
     // time `millis`; null when the output takes no frames.
     bool  (*frame)(void *out, int32_t frame, int64_t millis, const uint8_t *bits);
@@ -111,8 +112,6 @@ struct RECOUT {
     // Removes what the output wrote and frees it; *out becomes null.
     void  (*fail)(void **out);
 };
-
-constexpr int32_t RECOUT_max = 8;
 
 // Every output the recorder knows, in the order the run opens them.
 extern const RECOUT *const RECOUT_outputs[];
@@ -147,6 +146,8 @@ struct RECOUT_SET {
 std::string RECOUT_check(const RECOUT_ASK &ask);
 // Takes every output off the ask: a run that writes none.
 void RECOUT_none(RECOUT_ASK *ask);
+// The name an output of RECOUT_outputs was given; "" when it was not asked for.
+std::string RECOUT_name(const RECOUT_ASK &ask, const RECOUT *kind);
 // Opens every output the command line asked for; false with the first
 // failure's line in `why` (the ones opened are closed again).
 bool RECOUT_open(RECOUT_SET *set, const RECOUT_ASK &ask, std::string *why);

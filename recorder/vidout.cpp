@@ -70,17 +70,17 @@ const RECOUT_OPTION kSettings[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-std::string check(const RECOUT_ASK &ask) {
-    if (ask.videoPath.empty() && (ask.fpsGiven || ask.scale > 0 || ask.gifPaletteGiven))
+std::string check(const RECOUT_ASK &ask, const std::string &name) {
+    if (name.empty() && (ask.fpsGiven || ask.scale > 0 || ask.gifPaletteGiven))
         return "--fps, --scale and --gif-palette go with --video";
-    if (ask.fadeGiven && (ask.videoPath.empty() || !ask.secondsGiven)) return "--fade-out goes with --seconds and --video";
+    if (ask.fadeGiven && (name.empty() || !ask.secondsGiven)) return "--fade-out goes with --seconds and --video";
     if (ask.fadeGiven && ask.fadeMillis > ask.millisLimit) return "--fade-out is longer than --seconds";
-    if (ask.videoPath.empty()) return "";
+    if (name.empty()) return "";
 #ifdef PLOVDEMO_VIDEO
-    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
-    if (!kind) return "cannot tell the kind of video from '" + ask.videoPath + "': name it " + VIDKIND_names();
+    const VIDKIND *kind = VIDKIND_find(name.c_str());
+    if (!kind) return "cannot tell the kind of video from '" + name + "': name it " + VIDKIND_names();
     char why[160] = "";
-    if (!VIDKIND_available(kind, why, sizeof why)) return "cannot write " + ask.videoPath + ": " + why;
+    if (!VIDKIND_available(kind, why, sizeof why)) return "cannot write " + name + ": " + why;
     // A video holds at least one frame: an empty one would not open.
     if (ask.secondsGiven && ask.millisLimit == 0) return "--seconds 0 leaves the video without a frame";
     if (ask.gifPaletteGiven && kind->picture != VIDKIND_PALETTE) return "--gif-palette goes with a .gif";
@@ -141,19 +141,19 @@ bool framesUpTo(VIDOUT *v, int64_t untilFrame) {
 
 // Standard output, a device or a FIFO takes a kind that streams: an .mp4
 // moves its index to the front at the end.
-bool inPlace(const RECOUT_ASK &ask) {
-    const VIDKIND *kind = VIDKIND_find(ask.videoPath.c_str());
+bool inPlace(const RECOUT_ASK &, const std::string &name) {
+    const VIDKIND *kind = VIDKIND_find(name.c_str());
     return !kind || kind->streams;
 }
 
-void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
+void *open(const RECOUT_ASK &ask, const std::string &name, char *why, int32_t whySize) {
     VIDOUT *v = new (std::nothrow) VIDOUT{};
     if (!v) {
         std::snprintf(why, static_cast<size_t>(whySize), "out of memory");
         return nullptr;
     }
     VIDREC_OPTIONS options{};
-    options.kind = VIDKIND_find(ask.videoPath.c_str());
+    options.kind = VIDKIND_find(name.c_str());
     options.width = ask.width;
     options.height = ask.height;
     options.scale = ask.scale > 0 ? ask.scale : options.kind ? options.kind->defaultScale : 1;
@@ -161,13 +161,13 @@ void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
     options.framePalettes = ask.gifFramePalettes;
     options.sampleRate = ask.sampleRate;
     char reason[256] = "";
-    v->video = VIDREC_open(ask.videoPath.c_str(), options, reason, sizeof reason);
+    v->video = VIDREC_open(name.c_str(), options, reason, sizeof reason);
     if (!v->video) {
-        std::snprintf(why, static_cast<size_t>(whySize), "cannot write %s: %s", ask.videoPath.c_str(), reason);
+        std::snprintf(why, static_cast<size_t>(whySize), "cannot write %s: %s", name.c_str(), reason);
         delete v;
         return nullptr;
     }
-    v->path = ask.videoPath;
+    v->path = name;
     v->fps = ask.fps;
     v->sampleRate = ask.sampleRate;
     v->shown.assign(static_cast<size_t>(ask.width) * ask.height * 3, 0);
@@ -276,7 +276,7 @@ const RECOUT VIDOUT_output = {
     "0.5 MB. Its sound is what --wav writes, starting with the\n"
     "first frame; with --seconds S the video lasts exactly S\n"
     "seconds",
-    "--wav", kSettings, &RECOUT_ASK::videoPath, false,
+    "--wav", kSettings, false,
 #ifdef PLOVDEMO_VIDEO
     inPlace, check, open, frame, idle, samples, finish, cutSample, error, fail,
 #else

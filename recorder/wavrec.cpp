@@ -104,15 +104,15 @@ bool WAVREC_finish(WAVREC *wav) {
 namespace {
 
 // A --seconds run is known to be too long for a WAV before it starts.
-std::string check(const RECOUT_ASK &ask) {
-    if (!ask.wavPath.empty() && ask.secondsGiven &&
+std::string check(const RECOUT_ASK &ask, const std::string &name) {
+    if (!name.empty() && ask.secondsGiven &&
         (ask.millisLimit + 1000) * HOST_soundRate / 1000 * 2 > WAVREC_maxDataBytes)
         return "--seconds too long for a WAV file (at most about 13.5 hours)";
     return "";
 }
 
-void *open(const RECOUT_ASK &ask, char *why, int32_t whySize) {
-    return WAVREC_open(ask.wavPath.c_str(), ask.sampleRate, why, whySize);
+void *open(const RECOUT_ASK &ask, const std::string &name, char *why, int32_t whySize) {
+    return WAVREC_open(name.c_str(), ask.sampleRate, why, whySize);
 }
 
 bool samples(void *out, const int16_t *samples, int32_t count) {
@@ -146,5 +146,5 @@ const RECOUT WAVREC_output = {
     "each looping start restarts its second from the first\n"
     "sample; silence before the first start and after a stop;\n"
     "at most about 13.5 hours (the limit of a WAV file)",
-    "--png-dir", nullptr, &RECOUT_ASK::wavPath, false, nullptr, check,
+    "--png-dir", nullptr, false, nullptr, check,
     open, nullptr, nullptr, samples, finish, nullptr, error, fail};

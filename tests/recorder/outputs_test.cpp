@@ -32,7 +32,6 @@ TEST(Outputs, EveryRowNamesItsOptionsAndTheirHelp) {
         SCOPED_TRACE(kind.option ? kind.option : "(a row without its option)");
         ASSERT_NE(kind.option, nullptr);
         EXPECT_NE(kind.value, nullptr) << "the naming option takes the name";
-        EXPECT_NE(kind.target, nullptr);
         EXPECT_NE(kind.helpAfter, nullptr) << "its lines have no place in --help";
         if (!kind.open) {
             EXPECT_NE(kind.check, nullptr) << "a row this build cannot write refuses its options";
