@@ -50,9 +50,10 @@ const char kHelpTail[] =
 }
 
 int32_t intOption(const std::string &option, const std::string &text, int64_t low, int64_t high) {
-    int64_t value = 0;
-    if (!RECARG_int(text, low, high, &value)) badOption(RECARG_bad(option.c_str(), text));
-    return static_cast<int32_t>(value);
+    int32_t value = 0;
+    const std::string refused = RECARG_int32(option.c_str(), text, low, high, &value);
+    if (!refused.empty()) badOption(refused);
+    return value;
 }
 
 int64_t parseSeconds(const std::string &option, const std::string &text) {

@@ -237,19 +237,17 @@ namespace {
 
 const RECOUT_OPTION kSettings[] = {
     {"--every", "K", "with --png-dir: every K-th frame (default 1)",
-     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
-         int64_t every = 0;
-         if (!RECARG_int(value, 1, INT32_MAX, &every)) return RECARG_bad(option, value);
-         ask->every = static_cast<int32_t>(every);
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) {
          ask->pngChoiceGiven = true;
-         return "";
+         return RECARG_int32(option, value, 1, INT32_MAX, &ask->every);
      }},
     {"--frame-list", "A,B,C", "with --png-dir: only these frames",
      [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
          for (const std::string &frame : RECARG_split(value, ',')) {
-             int64_t number = 0;
-             if (!RECARG_int(frame, 1, INT32_MAX, &number)) return RECARG_bad(option, frame);
-             ask->frameList.insert(static_cast<int32_t>(number));
+             int32_t number = 0;
+             const std::string refused = RECARG_int32(option, frame, 1, INT32_MAX, &number);
+             if (!refused.empty()) return refused;
+             ask->frameList.insert(number);
          }
          ask->pngChoiceGiven = true;
          return "";

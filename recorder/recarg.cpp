@@ -15,6 +15,13 @@ bool RECARG_int(const std::string &text, int64_t low, int64_t high, int64_t *out
     return true;
 }
 
+std::string RECARG_int32(const char *option, const std::string &text, int64_t low, int64_t high, int32_t *out) {
+    int64_t value = 0;
+    if (!RECARG_int(text, low, high, &value)) return RECARG_bad(option, text);
+    *out = static_cast<int32_t>(value);
+    return "";
+}
+
 bool RECARG_decimal(const std::string &text, double low, double high, double *out) {
     const std::string body = text.substr(low < 0.0 && !text.empty() && text[0] == '-' ? 1 : 0);
     const size_t point = body.find('.');

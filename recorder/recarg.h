@@ -8,6 +8,9 @@
 
 // A whole number in [low, high], with a minus sign only where low is negative.
 bool RECARG_int(const std::string &text, int64_t low, int64_t high, int64_t *out);
+// The same into an option's 32-bit value (low and high within int32_t): ""
+// or the line that refuses it.
+std::string RECARG_int32(const char *option, const std::string &text, int64_t low, int64_t high, int32_t *out);
 // Digits with at most one point among them, in [low, high], with a minus sign
 // only where low is negative.
 bool RECARG_decimal(const std::string &text, double low, double high, double *out);

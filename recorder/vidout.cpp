@@ -30,22 +30,16 @@ const RECOUT_OPTION kSettings[] = {
      "frames) are not all in the video. --png-dir keeps every\n"
      "present instead. A .gif takes at most 50 (GIF delays\n"
      "count in 1/100 s).",
-     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
-         int64_t fps = 0;
-         if (!RECARG_int(value, 1, kMaxFps, &fps)) return RECARG_bad(option, value);
-         ask->fps = static_cast<int32_t>(fps);
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) {
          ask->fpsGiven = true;
-         return "";
+         return RECARG_int32(option, value, 1, kMaxFps, &ask->fps);
      }},
     {"--scale", "N",
      "with --video: every pixel becomes an NxN block, 1..8\n"
      "(default 1 for .mkv and .gif, 2 for .webp, 4 for .mp4 and\n"
      ".webm: 1024x1024)",
-     [](RECOUT_ASK *ask, const char *option, const std::string &value) -> std::string {
-         int64_t scale = 0;
-         if (!RECARG_int(value, 1, kMaxScale, &scale)) return RECARG_bad(option, value);
-         ask->scale = static_cast<int32_t>(scale);
-         return "";
+     [](RECOUT_ASK *ask, const char *option, const std::string &value) {
+         return RECARG_int32(option, value, 1, kMaxScale, &ask->scale);
      }},
     {"--fade-out", "S",
      "with --seconds and --video: the video's last S seconds\n"
