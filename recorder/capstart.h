@@ -1,10 +1,12 @@
-// capstart.h -- how plovdemo-capture starts on POSIX systems: a small
+// capstart.h -- how plovdemo-capture starts on Linux: a small
 // program of its own, linking the C library alone, holds SIGINT, SIGTERM and
 // SIGHUP back and runs the recorder in its own process. The recorder's
 // dynamic loading (FFmpeg's libraries: about 10-25 ms) then passes with the
 // stop signals held, and its first handler takes one that came meanwhile, as
-// one that comes later; only the microseconds of this program's own start
-// stay open, which its parent's mask alone can cover.
+// one that comes later. What stays open is the kernel's execve of this
+// program (about 3 ms on the virtual machine measured, as long as for a
+// program whose first step blocks the signals), which its parent's mask
+// alone can cover.
 #pragma once
 #include <cstddef>
 
