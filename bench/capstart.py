@@ -11,9 +11,12 @@ it runs (BUILD_DIR/libexec/plovdemo/plovdemo-capture) started alone:
   launcher's extra time as a ratio to the recorder's own;
 - how many SIGTERMs sent at a random moment of the first 40 ms after the
   start end the process by the default action (no line, no finished
-  outputs) rather than with status 143; and the same for a program whose
-  very first instruction could block the signals, /bin/true's size: the
-  kernel's execve, which no program can cover (built with cc when there is one).
+  outputs) rather than with status 143; and the same for a static C program
+  that blocks the signals first thing in main, the floor of any launcher
+  built on the C library (built with cc when there is one): what is left
+  open is the C library's own start and the kernel's execve.
+The sender sleeps until its moment: a sender that spins keeps the processor
+the new process would start on.
 """
 import os
 import random
@@ -58,8 +61,7 @@ def killed_by_default(program, runs, span, folder):
             wait = chance.uniform(0, span)
             start = time.perf_counter()
             pid = os.posix_spawn(program, args, os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
-            while time.perf_counter() - start < wait:
-                pass
+            time.sleep(max(0.0, wait - (time.perf_counter() - start)))
             os.kill(pid, signal.SIGTERM)
             _, status = os.waitpid(pid, 0)
             killed += os.WIFSIGNALED(status)
@@ -88,8 +90,7 @@ def main():
           f" {seconds[recorder] * 1000:.2f} ms: {seconds[launcher] / seconds[recorder]:.3f} times"
           f" ({extra * 1000:+.2f} ms)")
     with tempfile.TemporaryDirectory(prefix="plovdemo-capstart-") as folder:
-        # A program that blocks the signals before anything else could: the
-        # kernel's side of the start, the floor of any launcher.
+        # A launcher can do no better than this on the C library.
         floor = os.path.join(folder, "floor")
         source = os.path.join(folder, "floor.c")
         with open(source, "w") as c:
@@ -99,7 +100,7 @@ def main():
         have_floor = subprocess.run(["cc", "-O2", "-static", "-o", floor, source]).returncode == 0
         span = 0.040
         for name, program in (("launcher", launcher), ("recorder alone", recorder)) + \
-                ((("a static program blocking at once", floor),) if have_floor else ()):
+                ((("a static C program blocking first thing", floor),) if have_floor else ()):
             n = runs if program != floor else max(runs // 4, 20)
             killed = killed_by_default(program, n, span, folder)
             print(f"SIGTERM within {span * 1000:.0f} ms of the start, {name}: {killed} of {n} killed by the default"

@@ -3,10 +3,9 @@
 // SIGHUP back and runs the recorder in its own process. The recorder's
 // dynamic loading (FFmpeg's libraries: about 10-25 ms) then passes with the
 // stop signals held, and its first handler takes one that came meanwhile, as
-// one that comes later. What stays open is the kernel's execve of this
-// program (about 3 ms on the virtual machine measured, as long as for a
-// program whose first step blocks the signals), which its parent's mask
-// alone can cover.
+// one that comes later. What stays open is this program's own start, the
+// kernel's execve and the C library's set-up before main (about 0.4 ms on
+// the virtual machine measured), which its parent's mask alone can cover.
 #pragma once
 #include <cstddef>
 
