@@ -121,7 +121,8 @@ void catchStopSignals() {
 }
 
 // The handlers are set before the libraries' own initialisers and main run:
-// the dynamic loader alone comes before them.
+// the dynamic loader alone comes before them, while plovdemo-capture's
+// launcher (capstart.h) holds the stop signals back.
 extern "C" void armEarly(int, char **, char **) { catchStopSignals(); }
 __attribute__((section(".preinit_array"), used)) void (*const armAtStart)(int, char **, char **) = armEarly;
 #endif

@@ -22,7 +22,7 @@ done
 echo "package: $deb"
 # Both programs and their pages, whatever the build's cache said.
 contents=$(dpkg-deb -c "$deb")
-for f in usr/bin/plovdemo usr/bin/plovdemo-capture usr/share/man/man6/plovdemo.6.gz \
+for f in usr/bin/plovdemo usr/bin/plovdemo-capture usr/libexec/plovdemo/plovdemo-capture usr/share/man/man6/plovdemo.6.gz \
   usr/share/man/man1/plovdemo-capture.1.gz usr/share/applications/plovdemo.desktop; do
   grep -q " \./$f\$" <<<"$contents" || { echo "debcheck: $deb lacks /$f" >&2; exit 1; }
 done
@@ -43,7 +43,12 @@ if [ ! -f "$root/etc/debian_version" ]; then
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/plovdemo.deb"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+# The root has /proc as an installed system does (plovdemo-capture finds the
+# recorder through /proc/self/exe), mounted in a namespace that ends with the command.
+in_root() {
+  unshare --mount --propagation private chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    sh -c 'mount -t proc proc /proc && exec "$@"' sh "$@"
+}
 in_root apt-get -q update >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends /tmp/plovdemo.deb
 in_root plovdemo --version

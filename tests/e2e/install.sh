@@ -48,6 +48,10 @@ for page in $(cd "$prefix" && find share/man -type f); do
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
 grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the installed plovdemo does not run"
+# The recorder's launcher finds the recorder where it is installed, whatever the prefix.
+if [ -e "$prefix/bin/plovdemo-capture" ]; then
+    grep -q '^plovdemo-capture ' <<<"$("$prefix/bin/plovdemo-capture" --version)" || fail "the installed plovdemo-capture does not run"
+fi
 # XScreenSaver's hack is the installed program, linked relatively, and every
 # option its description file can set is one the program takes.
 config=$prefix/share/xscreensaver/config/plovdemo.xml
