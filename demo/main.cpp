@@ -50,6 +50,11 @@ const char kUsage[] =
     "  --root        the same in the root window, or in XSCREENSAVER_WINDOW's,\n"
     "                which, when set, is the window without an option too\n"
     "  --sound       play the sound in another program's window\n"
+    "  --install-saver\n"
+    "                add the show to your XScreenSaver list (~/.xscreensaver),\n"
+    "                then pick PLOVDEMO in xscreensaver-settings\n"
+    "  --uninstall-saver\n"
+    "                take it out of that list again\n"
     "  --version     the version, then exit\n"
     "  --help        this text\n"
     "\n"
@@ -103,6 +108,7 @@ std::string keyList(const char *indent, const char *gap, int column) {
 struct Parsed {
     DESKTOP_OPTIONS options{1, false, false, nullptr, 0, 0, 0, false, 0.0, nullptr, 0, 0};
     bool sound = false;  // --sound: sound in another program's window too
+    int32_t saverList = 0;  // --install-saver 1, --uninstall-saver 2: only that, then exit
     bool help = false;
     bool version = false;
     int32_t firstScene = 0;  // 0: the show's own first scene
@@ -117,6 +123,16 @@ bool parseScale(const std::string &text, int32_t *scale) {
     }
     if (text.size() != 1 || text[0] < '1' || text[0] > '0' + DESKTOP_SCALE_MAX) return false;
     *scale = text[0] - '0';
+    return true;
+}
+
+// --install-saver and --uninstall-saver undo each other: one of them, once.
+bool takeSaverList(Parsed *parsed, int32_t which) {
+    if (parsed->saverList != 0 && parsed->saverList != which) {
+        std::fputs("plovdemo: --install-saver and --uninstall-saver undo each other: give one\n", stderr);
+        return false;
+    }
+    parsed->saverList = which;
     return true;
 }
 
@@ -166,6 +182,8 @@ const Option kOptions[] = {
          return false;
      }},
     {{"gentle", false}, nullptr, [](Parsed *p, const char *) { return p->gentle = true; }},
+    {{"install-saver", false}, nullptr, [](Parsed *p, const char *) { return takeSaverList(p, 1); }},
+    {{"uninstall-saver", false}, nullptr, [](Parsed *p, const char *) { return takeSaverList(p, 2); }},
     {{"help", false}, nullptr, [](Parsed *p, const char *) { return p->help = true; }},
     {{"version", false}, nullptr, [](Parsed *p, const char *) { return p->version = true; }},
 };
@@ -234,6 +252,7 @@ int main(int argc, char **argv) {
         std::puts("plovdemo " PLOVDEMO_VERSION);
         return 0;
     }
+    if (parsed.saverList != 0) return DESKTOP_saverList(parsed.saverList == 1);
     IMG *icon = ICON_new();
     if (icon) {
         parsed.options.icon = icon->pixels;

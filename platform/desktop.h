@@ -78,6 +78,14 @@ constexpr DESKTOP_FIT DESKTOP_fit(int32_t areaWidth, int32_t areaHeight, int32_t
     return {1, shrink, (w - pw / shrink) / 2, (h - ph / shrink) / 2, pw / shrink, ph / shrink};
 }
 
+// plovdemo --install-saver (add) and --uninstall-saver: the show put into
+// or taken out of the current user's list of screensavers, where the
+// desktop keeps one per user (XScreenSaver's ~/.xscreensaver; saverlist.h).
+// One line says what it did, on standard output, or why it cannot, on
+// standard error. The program's exit status: 0 when done or when there was
+// nothing to do, 1 when it cannot, 2 where the desktop has no such list.
+int32_t DESKTOP_saverList(bool add);
+
 // Takes the options for the window the show will open. Called by main before
 // the show starts; false (nothing changed) for a scale out of range or a bad
 // icon, or once the window exists, and, after one line on standard error,

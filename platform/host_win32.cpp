@@ -556,6 +556,12 @@ bool openAudio() {
 
 }  // namespace
 
+int32_t DESKTOP_saverList(bool) {
+    std::fputs("plovdemo: --install-saver and --uninstall-saver change XScreenSaver's list, which Windows does not "
+               "have: right-click plovdemo.scr and choose Install\n", stderr);
+    return 2;
+}
+
 bool DESKTOP_configure(const DESKTOP_OPTIONS *options) {
     if (!options || win.window) return false;
     const bool scaleOk = options->scale == DESKTOP_SCALE_AUTO || (options->scale >= 1 && options->scale <= DESKTOP_SCALE_MAX);

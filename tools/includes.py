@@ -4,7 +4,7 @@
 # that platform/host.h is the host interface (with desktop.h, the options of
 # the backends with a real window, wavdata.h, the WAV parser of the backends
 # that play sound, bitmap, the frame handoff, saver.h, a screensaver's command
-# line, and hostwin, the window model)
+# line, saverlist, XScreenSaver's list of hacks, and hostwin, the window model)
 # and platform/host_NAME.cpp and .h, or the files of platform/NAME/ (with
 # headless.h for host_headless) a backend; a suite in tests/X or bench/X may also
 # include X, the test or benchmark helpers and the headless backend.
@@ -23,7 +23,7 @@ def layer(path):
     folder = re.fullmatch(r'platform/(sdl|win32)/\w+\.(?:cpp|h)', path)  # a backend grown into a folder
     if folder: return 'host_' + folder.group(1)
     m = re.fullmatch(r'platform/(host_\w+)\.(?:cpp|h)', path) or re.match(r'((?:tests|bench)/[^/]+|[^/]+)/', path)
-    return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/desktop.cpp': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host', 'platform/saver.h': 'host',
+    return {'platform/host.h': 'host', 'platform/desktop.h': 'host', 'platform/desktop.cpp': 'host', 'platform/wavdata.h': 'host', 'platform/bitmap.h': 'host', 'platform/bitmap.cpp': 'host', 'platform/saver.h': 'host', 'platform/saverlist.h': 'host', 'platform/saverlist.cpp': 'host',
             'platform/hostwin.h': 'host', 'platform/hostwin.cpp': 'host', 'platform/headless.h': 'host_headless'}.get(path) or (m and m.group(1))
 
 def reachable(node):  # the layers node may include; None when the table lacks it

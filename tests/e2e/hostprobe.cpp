@@ -7,15 +7,18 @@
 //   "present <n>"            with --presents: the n-th frame has been presented
 // Each frame marks the pixel under the pointer in magenta. "--scale N",
 // "--fullscreen" and "--window-id ID" go to the SDL backend as plovdemo's
-// options do.
+// options do. "--preview" draws as a Windows screensaver's preview into a
+// 152x112 window that the probe makes itself (previewparent.h).
 #include "image/img.h"
 #include "platform/host.h"
 #include "platform/desktop.h"
+#include "platform/saver.h"
 #include "platform/windpy.h"
 #include "platform/winkbd.h"
 #include "platform/winmain.h"
 #include "platform/winptr.h"
 #include "sound/winsnd.h"
+#include "tests/e2e/previewparent.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +80,14 @@ int main(int argc, char **argv) {
         else if (arg == "--fullscreen") options.fullscreen = true;
         else if (arg == "--window-id" && i + 1 < argc && DESKTOP_windowId(argv[i + 1], &options.window)) ++i;
         else if (arg == "--presents") printPresents = true;
+        else if (arg == "--preview") {
+            options.saver = SAVER_PREVIEW;
+            options.saverWindow = PREVIEWPARENT_make(152, 112);  // Windows' own preview size
+            if (!options.saverWindow) {
+                std::fprintf(stderr, "hostprobe: no screensaver preview on this backend\n");
+                return 2;
+            }
+        }
         else {
             std::fprintf(stderr, "hostprobe: unknown option %s\n", argv[i]);
             return 2;

@@ -13,7 +13,11 @@
 #   root          --root: the root window
 #   values        bad window ids: one line and status 2, never anything run
 #   xscreensaver  the real daemon runs it from its programs list, as a user
-#                 other than root (the daemon starts no hack as root)
+#                 other than root (the daemon starts no hack as root), the
+#                 show added to the user's file by --install-saver and taken
+#                 out by --uninstall-saver, the rest of the file as it was
+#   newuser       --install-saver without a file: XScreenSaver's own list
+#                 with the show first, the daemon's hack 1; not through a link
 #   E2E_RECORDER=PATH   plovdemo-capture, whose frames the screenshots must match
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
 # shellcheck disable=SC2015
@@ -28,7 +32,7 @@ screenH=1023
 # shellcheck source=tests/e2e/common.sh
 . "$(dirname "$0")/common.sh"
 tools=(Xvfb xwininfo xdotool python3)
-[ "$check" = xscreensaver ] && tools+=(xscreensaver xscreensaver-command setpriv)
+case "$check" in xscreensaver|newuser) tools+=(xscreensaver xscreensaver-command setpriv) ;; esac
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; done
 [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
 
@@ -119,6 +123,74 @@ waitPicture() {
 # The program's end within $1 s from now; sets status.
 endsWithin() { elapsedEnd "$(($(date +%s%N) / 1000000))" "$1"; }
 
+# The daemon's user (the daemon starts no hack as root), its home, and a
+# plovdemo on its PATH that notes how the daemon's SIGTERM ends it; as runs
+# a command as that user there.
+user=nobody
+home=$tmp/home
+as() { setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups env HOME="$home" PATH="$home/bin:$PATH" "$@"; }
+daemonUser() {
+    mkdir -p "$home/bin"
+    cat >"$home/bin/plovdemo" <<HACK
+#!/bin/sh
+# Notes the program's pid, when SIGTERM arrives (passing it on), and the status.
+"$program" "\$@" &
+child=\$!
+echo \$child >"$home/pid"
+trap 'date +%s%N >"$home/term"; kill -TERM \$child' TERM
+wait \$child
+status=\$?
+# A SIGTERM ends the first wait; the second has the program's own status.
+if [ -e "$home/term" ]; then wait \$child; status=\$?; fi
+echo "\$status \$(date +%s%N)" >"$home/status.part"
+mv "$home/status.part" "$home/status"
+HACK
+    chmod 755 "$home/bin/plovdemo"
+    chmod 755 "$tmp"
+    chown -R "$user" "$home"
+    as test -x "$program" || fail "$user cannot run $program (a folder on its path is closed to others)"
+}
+
+# saverList OPTION LINE: plovdemo OPTION as the user ends with status 0 and
+# one line on standard output matching LINE, none on standard error.
+saverList() {
+    as "$program" "$1" >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(grep -c . "$out")" -eq 1 ] && grep -q -- "$2" "$out" && [ ! -s "$err" ] ||
+        fail "$1: status $status and '$(cat "$out")', want 0 and a line matching '$2'"
+}
+
+# daemonRuns COMMAND...: the daemon started as the user, told to blank the
+# screen (xscreensaver-command COMMAND), runs plovdemo, whose picture fills
+# the screen in exact blocks; deactivated, the hack ends with status 0
+# within a second of the daemon's SIGTERM.
+daemonRuns() {
+    as xscreensaver --no-splash --verbose >"$tmp/daemon.log" 2>&1 &
+    daemon=$!
+    failFiles+=("$tmp/daemon.log")
+    for _ in $(seq 100); do as xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+    as xscreensaver-command "$@" >/dev/null || fail "xscreensaver-command $* failed"
+    for _ in $(seq 300); do [ -s "$home/pid" ] && break; sleep 0.1; done
+    [ -s "$home/pid" ] || fail "the daemon did not start plovdemo"
+    pid=$(cat "$home/pid")
+    waitPicture 0 0 "$screenW" "$screenH" 255 127 3 --black
+    pid=""  # not ours to wait for: the daemon's
+    as xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
+    for _ in $(seq 600); do [ -s "$home/status" ] && break; sleep 0.1; done
+    [ -s "$home/status" ] || fail "the hack did not end within a minute of the deactivation"
+    local status ended term took
+    read -r status ended <"$home/status"
+    term=$(cat "$home/term" 2>/dev/null || echo 0)
+    [ "$status" -eq 0 ] || fail "the hack ended with status $status, want 0"
+    [ "$term" -gt 0 ] || fail "the hack ended without the daemon's SIGTERM"
+    took=$(((ended - term) / 1000000))
+    echo "ended $took ms after the daemon's SIGTERM"
+    [ "$took" -lt 1000 ] || fail "the hack took $took ms to end after SIGTERM, want less than a second"
+    kill "$daemon" 2>/dev/null
+    wait "$daemon" 2>/dev/null
+    daemon=""
+}
+
 audio=$tmp/audio.raw
 sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio")
 case "$check" in
@@ -180,12 +252,10 @@ root)
     [ "$(errorLines)" -eq 0 ] || fail "messages on standard error"
     ;;
 xscreensaver)
-    # The daemon's user, its home with the programs list as the README has a
-    # user add the line, and a plovdemo on its PATH that notes how the
-    # daemon's SIGTERM ends it.
-    user=nobody
-    home=$tmp/home
-    mkdir -p "$home/bin"
+    # A user's file (with the settings the check needs), the show added to
+    # it by --install-saver; the daemon's fixed choice (mode one, the first
+    # hack) is then the show.
+    daemonUser
     cat >"$home/.xscreensaver" <<'XSS'
 timeout:	0:30:00
 lock:		False
@@ -198,48 +268,34 @@ selected:	0
 programs:								      \
 		maze --root				    \n\
 XSS
-    # The README's command. The backslashes are sed's own, not a quote's end.
-    # shellcheck disable=SC1003
-    sed -i '/^programs:/a plovdemo --root \\n\\' "$home/.xscreensaver"
-    cat >"$home/bin/plovdemo" <<HACK
-#!/bin/sh
-# Notes the program's pid, when SIGTERM arrives (passing it on), and the status.
-"$program" "\$@" &
-child=\$!
-echo \$child >"$home/pid"
-trap 'date +%s%N >"$home/term"; kill -TERM \$child' TERM
-wait \$child
-status=\$?
-# A SIGTERM ends the first wait; the second has the program's own status.
-if [ -e "$home/term" ]; then wait \$child; status=\$?; fi
-echo "\$status \$(date +%s%N)" >"$home/status.part"
-mv "$home/status.part" "$home/status"
-HACK
-    chmod 755 "$home/bin/plovdemo"
-    chmod 755 "$tmp"
-    chown -R "$user" "$home"
-    as() { setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups env HOME="$home" PATH="$home/bin:$PATH" "$@"; }
-    as test -x "$program" || fail "$user cannot run $program (a folder on its path is closed to others)"
-    as xscreensaver --no-splash --verbose >"$tmp/daemon.log" 2>&1 &
-    daemon=$!
-    failFiles+=("$tmp/daemon.log")
-    for _ in $(seq 100); do as xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
-    as xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
-    for _ in $(seq 300); do [ -s "$home/pid" ] && break; sleep 0.1; done
-    [ -s "$home/pid" ] || fail "the daemon did not start plovdemo"
-    pid=$(cat "$home/pid")
-    waitPicture 0 0 "$screenW" "$screenH" 255 127 3 --black
-    pid=""  # not ours to wait for: the daemon's
-    as xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
-    for _ in $(seq 600); do [ -s "$home/status" ] && break; sleep 0.1; done
-    [ -s "$home/status" ] || fail "the hack did not end within a minute of the deactivation"
-    read -r status ended <"$home/status"
-    term=$(cat "$home/term" 2>/dev/null || echo 0)
-    [ "$status" -eq 0 ] || fail "the hack ended with status $status, want 0"
-    [ "$term" -gt 0 ] || fail "the hack ended without the daemon's SIGTERM"
-    took=$(((ended - term) / 1000000))
-    echo "ended $took ms after the daemon's SIGTERM"
-    [ "$took" -lt 1000 ] || fail "the hack took $took ms to end after SIGTERM, want less than a second"
+    chown "$user" "$home/.xscreensaver"
+    cp "$home/.xscreensaver" "$tmp/before"
+    saverList --install-saver '^plovdemo: added the show to '"$home"'/\.xscreensaver; pick PLOVDEMO in xscreensaver-settings$'
+    daemonRuns -activate
+    saverList --uninstall-saver '^plovdemo: took the show out of '"$home"'/\.xscreensaver$'
+    cmp -s "$tmp/before" "$home/.xscreensaver" || fail "--uninstall-saver did not give back the file as it was"
+    ;;
+newuser)
+    # No file yet: --install-saver starts one from XScreenSaver's own list,
+    # with the show first, which the daemon then runs as its first hack.
+    daemonUser
+    ln -s "$tmp/elsewhere" "$home/.xscreensaver"  # a link is not changed: one line, status 1
+    as "$program" --install-saver >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(grep -c . "$err")" -eq 1 ] && [ ! -s "$out" ] && [ -L "$home/.xscreensaver" ] &&
+        [ ! -e "$tmp/elsewhere" ] || fail "a linked .xscreensaver: status $status, want 1, one line and the link left"
+    rm "$home/.xscreensaver"
+    saverList --install-saver '^plovdemo: added the show to '"$home"'/\.xscreensaver; pick PLOVDEMO in xscreensaver-settings$'
+    [ "$(stat -c %U "$home/.xscreensaver")" = "$user" ] || fail "the new .xscreensaver is not the user's own"
+    cp "$home/.xscreensaver" "$tmp/added"
+    saverList --install-saver 'lists the show already'
+    cmp -s "$tmp/added" "$home/.xscreensaver" || fail "a second --install-saver changed the file"
+    daemonRuns -select 1
+    saverList --uninstall-saver '^plovdemo: took the show out of '
+    # What is left is XScreenSaver's own list, as its app-defaults hold it.
+    { printf 'programs:'; sed -n '/^\*programs:/,/[^\\]$/p' /etc/X11/app-defaults/XScreenSaver | sed '1s/^\*programs://'; } \
+        >"$tmp/system"
+    cmp -s "$tmp/system" "$home/.xscreensaver" || fail "--uninstall-saver left another list than XScreenSaver's own"
     ;;
 *)
     fail "unknown check $check"

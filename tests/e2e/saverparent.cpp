@@ -33,8 +33,9 @@ void pump() {
 
 // The preview's child of the parent: ours, visible, over the whole client
 // area. Wine shows no GDI drawing of another process's child window (the
-// screen keeps the parent's white there), so the picture itself is not read
-// back; where it goes in the child is DESKTOP_fit's, tested beside it.
+// screen keeps the parent's white there), so the picture itself is read back
+// where the host probe draws the preview into a parent of its own
+// (winesaver.sh's previewpixels).
 bool previewShown(HWND parent) {
     HWND child = FindWindowExW(parent, nullptr, L"PLOVDEMO", nullptr);
     RECT area{};

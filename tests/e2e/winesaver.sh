@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# winesaver.sh PLOVDEMO.SCR CAPTURE.EXE SAVERPARENT.EXE -- the screensaver
-# as Windows runs it, under Wine on one Xvfb: the argument forms it refuses
-# (status 2); /s over the whole screen with the picture in exact blocks at
-# the monitor's centre and black elsewhere, ended with status 0 by a key and
-# by a mouse move; /p in a 152x112 parent that the test program makes
-# (saverparent.cpp), a visible child over it that ends with the parent; /c's dialog, whose choices are read back from
-# the registry. Prints "ok: CHECK" for each; the first failure ends the run
-# with status 1.
+# winesaver.sh PLOVDEMO.SCR CAPTURE.EXE SAVERPARENT.EXE HOSTPROBE.EXE -- the
+# screensaver as Windows runs it, under Wine on one Xvfb: the argument forms
+# it refuses (status 2); /s over the whole screen with the picture in exact
+# blocks at the monitor's centre and black elsewhere, ended with status 0 by
+# a key and by a mouse move; /p in a 152x112 parent that the test program
+# makes (saverparent.cpp), a visible child over it that ends with the parent;
+# the preview's pixels, drawn by the host probe into a parent of its own
+# (hostprobe --preview); /c's dialog, whose choices are read back from the
+# registry. Prints "ok: CHECK" for each; the first failure ends the run with
+# status 1.
 # The caller sets WINEPREFIX (tools/windows.sh makes one).
 set -uo pipefail
-if [ $# -ne 3 ]; then
-    echo "usage: tests/e2e/winesaver.sh PLOVDEMO.SCR CAPTURE.EXE SAVERPARENT.EXE" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: tests/e2e/winesaver.sh PLOVDEMO.SCR CAPTURE.EXE SAVERPARENT.EXE HOSTPROBE.EXE" >&2
     exit 2
 fi
 saver=$(realpath "$1")
 recorder=$(realpath "$2")
 parent=$(realpath "$3")
+probe=$(realpath "$4")
 screenW=1024
 screenH=768
 
@@ -87,6 +90,37 @@ check_preview() {
         fail "the preview in its parent: $(tr -d '\r' <"$out")"
 }
 
+# The preview's picture as the screen shows it. Wine shows a child window's
+# drawing only to the process that owns its parent (the screen keeps the
+# parent's white where /p draws for another), so the host probe, on the same
+# backend, makes the 152x112 parent itself: the picture must be 1/3 of its
+# size (85x85, each pixel the rounded mean of a 3x3 block, the last column
+# and row left out) at (33, 13), centred on black.
+previewShot() {
+    local geometry w h x y
+    geometry=$(clientGeometry) || return 1
+    IFS=x+ read -r w h x y <<<"$geometry"
+    [ "$w" = 152 ] && [ "$h" = 112 ] || return 1
+    python3 "$here/xclient.py" grab "$x" "$y" 152 112 "$tmp/preview.ppm" &&
+        python3 "$here/shrunk.py" "$tmp/preview.ppm" 33 13 3 >"$tmp/match" 2>"$tmp/mismatch"
+}
+check_previewpixels() {
+    python3 "$here/xclient.py" warp 0 0  # off the picture, which marks the pixel under the pointer
+    wine "$probe" --preview >"$out" 2>"$err" &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^saver parent$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no visible window named 'saver parent'"
+    local deadline=$((SECONDS + 60))
+    until previewShot; do
+        kill -0 "$pid" 2>/dev/null || fail "the probe ended before its preview showed"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the preview is not the probe's picture at 1/3 at (33, 13) on black: $(cat "$tmp/mismatch" 2>/dev/null)"
+        sleep 0.2
+    done
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
 # /c: Space ticks the sound, Tab and Down pick 60 frames per second, Enter
 # saves; the registry then holds both.
 check_configure() {
@@ -114,7 +148,7 @@ for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 # The recorder's frames, which the screen must show one of.
 wine "$recorder" --frames 3000 --frame-hashes "$tmp/hashes" --quiet || fail "the recorder failed"
 
-for check in args show preview configure; do
+for check in args show preview previewpixels configure; do
     "check_$check"
     echo "ok: $check"
 done

@@ -87,7 +87,8 @@ if [ "$check" = cli ]; then
     for bad in "--bogus" "--scale 0" "--scale 9" "--scale 2.5" "--scale" "--scale=x" "--mute=yes" "-x" "show" \
                "--full" "--scale 2 show" "--bogus=1" "--scene" "--scene Ball" "--scene=startup" \
                "--window-id" "--window-id=x" "--root=1" "--sound=yes" \
-               "--gentle=1" "--volume" "--volume 25" "--volume loud" "--volume=-61"; do
+               "--gentle=1" "--volume" "--volume 25" "--volume loud" "--volume=-61" \
+               "--install-saver --uninstall-saver" "--install-saver=1" "--uninstall-saver=yes"; do
         read -r -a words <<<"$bad"
         run "${words[@]}"
         status=$?
