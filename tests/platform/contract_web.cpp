@@ -19,7 +19,6 @@
 
 namespace {
 
-// clang-format off
 EM_JS(void, contractweb_press, (const char *key, const char *code), {
     var target = document.activeElement || document.body;
     target.dispatchEvent(new KeyboardEvent('keydown', { key: UTF8ToString(key), code: UTF8ToString(code),
@@ -53,7 +52,6 @@ EM_JS(void, contractweb_result, (const char *name, const char *outcome, const ch
 });
 
 EM_JS(void, contractweb_done, (int32_t status), { Module['contract'].status = status; });
-// clang-format on
 
 void reset() {}
 
