@@ -60,9 +60,17 @@ void yieldForPaint() {
     web.lastYield = emscripten_get_now();
 }
 
+// A browser's timer may fire a little before its clock shows the time gone
+// by (Firefox's performance.now() moves in jittered millisecond steps): the
+// sleep lasts until the host's own clock has moved on by `millis`.
 void sleepFor(uint32_t millis) {
     hostweb_wait(1);
-    emscripten_sleep(millis);
+    const uint32_t start = HOST_ticks();
+    uint32_t slept = 0;
+    do {
+        emscripten_sleep(millis - slept);
+        slept = HOST_ticks() - start;
+    } while (slept < millis);
     hostweb_wait(0);
     web.lastYield = emscripten_get_now();
 }

@@ -34,8 +34,9 @@ group[bench]="${group[capture]} python3 ffmpeg"
 # The shell scripts' linter (.ci/shellcheck.sh).
 group[lint]="shellcheck"
 # The browser build (tools/web.sh): CMake with make, Emscripten with the Node
-# and the acorn module its scripts load, Python's web server for the page.
-group[web]="cmake make python3 nodejs node-acorn emscripten"
+# and the acorn module its scripts load, Python's web server for the page, and
+# GoogleTest's sources, built for the page's backend contract test.
+group[web]="cmake make python3 nodejs node-acorn emscripten googletest"
 # The browser build's test (tests/web/run.sh): the three engines that open the
 # page (Chromium, Firefox ESR with Node's WebSocket module for its WebDriver
 # BiDi, WebKit's WebDriver with the X server it draws on), and the recorder it

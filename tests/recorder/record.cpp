@@ -172,6 +172,18 @@ int32_t RECORD_temporaries(const std::string &folder) {
     return parts;
 }
 
+int64_t RECORD_temporaryBytes(const std::string &folder) {
+    int64_t bytes = 0;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    struct stat info{};
+    while (const dirent *entry = readdir(dir))
+        if (RECPATH_isTempName(entry->d_name) && stat((folder + "/" + entry->d_name).c_str(), &info) == 0)
+            bytes += info.st_size;
+    closedir(dir);
+    return bytes;
+}
+
 namespace {
 
 // Whether the process catches `signal` yet (its handlers are set).
@@ -245,4 +257,12 @@ RECORD_STOPPED RECORD_stop(const std::string &options, const std::string &folder
     stopped.errors = RECORD_readAll(errFile);
     std::remove(errFile.c_str());
     return stopped;
+}
+
+RECORD_STOP_POINT RECORD_stopPoint(const std::string &errors, const char *signal) {
+    RECORD_STOP_POINT at{0, 0};
+    long long seconds = 0, millis = 0;
+    const std::string format = std::string("plovdemo-capture: stopped by ") + signal + " at frame %d, %lld.%lld s virtual";
+    if (std::sscanf(errors.c_str(), format.c_str(), &at.frame, &seconds, &millis) == 3) at.millis = seconds * 1000 + millis;
+    return at;
 }

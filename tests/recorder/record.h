@@ -58,3 +58,12 @@ struct RECORD_STOPPED {
 RECORD_STOPPED RECORD_stop(const std::string &options, const std::string &folder,
                            const std::function<bool(pid_t)> &ready, int signal, int32_t how);
 int32_t RECORD_temporaries(const std::string &folder);  // the recorder's temporaries there
+int64_t RECORD_temporaryBytes(const std::string &folder);  // the bytes of those there, 0 for none
+
+// Where a run stopped by a signal ended, as its one line names it.
+struct RECORD_STOP_POINT {
+    int32_t frame;   // the last present; 0 when the line is not there
+    int64_t millis;  // its virtual time
+};
+// From the recorder's standard error; `signal` as the line spells it ("SIGINT").
+RECORD_STOP_POINT RECORD_stopPoint(const std::string &errors, const char *signal);

@@ -8,8 +8,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -281,6 +285,71 @@ TEST(Share, FadeOutEndsInBlackAndSilence) {
     for (size_t n = count - fade; n < count; ++n)
         if (std::abs(b.samples[n]) > std::abs(a.samples[n])) { ADD_FAILURE() << "sample " << n << " louder"; break; }
     EXPECT_EQ(b.samples[count - 1], 0);
+}
+
+// A --fade-out clip cut short by a signal ends as the same run without the
+// fade would: the fade belongs to the end --seconds asks for, never to the
+// cut. Each row stops the run after frame 150, paused there by a key or
+// running on; the clip must be the first frames and samples of the run
+// without the fade, as many as the line's time covers. At 100 frames a
+// second each 10 ms idle peek of a pause passes a frame, so the paused cut
+// always leaves its last frame to the finish, where a fade at the cut shows.
+TEST(Share, InterruptedFadeOutEndsAsTheRunWithoutTheFade) {
+    struct Case { const char *what, *keys; int signal; const char *name; };
+    const Case kCases[] = {
+        {"paused", " --keys 150:P", SIGINT, "SIGINT"},
+        {"running", "", SIGTERM, "SIGTERM"},
+    };
+    constexpr int64_t kFps = 100;
+    const std::string dir = RECORD_tempName("cutfade");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir + "/sound").c_str(), 0777), 0);
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const bool paused = c.keys[0] != '\0';
+        const std::string run = " --fps " + std::to_string(kFps) + c.keys + " --video ";
+        // The pause begins after the present that takes its key.
+        const int32_t last = paused ? 151 : 150;
+        char png[40];
+        std::snprintf(png, sizeof png, "png/frame-%06d.png", static_cast<int>(last));
+        // The WAV, whose only writes come before each present's frames, grows
+        // after that frame is out only once the run has passed the present
+        // and peeks in the pause.
+        int64_t wavAtFrame = -1;
+        const auto ready = [&](pid_t) {
+            if (!RECORD_exists(dir + "/" + png)) return false;
+            if (!paused) return true;
+            const int64_t bytes = RECORD_temporaryBytes(dir + "/sound");
+            if (wavAtFrame < 0) wavAtFrame = bytes;
+            return bytes > wavAtFrame;
+        };
+        const RECORD_STOPPED stop = RECORD_stop("--seconds 3600 --fade-out 1 --wav sound/s.wav --png-dir png --frame-list " +
+                                                    std::to_string(last) + run + "cut.mkv",
+                                                dir, ready, c.signal, RECORD_ONCE);
+        ASSERT_EQ(stop.status, 128 + c.signal) << stop.errors;
+        const RECORD_STOP_POINT at = RECORD_stopPoint(stop.errors, c.name);
+        ASSERT_GE(at.frame, last) << stop.errors;
+        if (paused) {
+            EXPECT_EQ(at.frame, last) << stop.errors;  // no present in the pause
+        }
+        // The run without the fade, a little longer than the cut.
+        const int64_t wholeMillis = at.millis + 100;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%lld.%03lld", static_cast<long long>(wholeMillis / 1000),
+                      static_cast<long long>(wholeMillis % 1000));
+        ASSERT_EQ(RECORD_capture(std::string("--seconds ") + seconds + run + dir + "/whole.mkv"), 0);
+        const Decoded cut = decodeAll(dir + "/cut.mkv"), whole = decodeAll(dir + "/whole.mkv");
+        const size_t frames = static_cast<size_t>((at.millis * kFps + 999) / 1000);
+        ASSERT_EQ(cut.frames.size(), frames);
+        ASSERT_EQ(cut.samples.size(), frames * 44100 / kFps);
+        ASSERT_GT(whole.frames.size(), frames);
+        ASSERT_GT(whole.samples.size(), cut.samples.size());
+        for (size_t k = 0; k < frames; ++k)
+            if (cut.frames[k] != whole.frames[k]) { ADD_FAILURE() << "frame " << k << " of " << frames; break; }
+        for (size_t n = 0; n < cut.samples.size(); ++n)
+            if (cut.samples[n] != whole.samples[n]) { ADD_FAILURE() << "sample " << n << " of " << cut.samples.size(); break; }
+    }
+    RECORD_removeFolder(dir);
 }
 
 // --gain scales every sample of the WAV and the video's sound, rounded and

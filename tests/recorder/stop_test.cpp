@@ -27,20 +27,6 @@
 
 namespace {
 
-struct Stopped {
-    int32_t frame = 0;
-    int64_t millis = 0;
-};
-
-// The frame and virtual time the recorder's line names, or zeros.
-Stopped parseLine(const std::string &errors, const char *signal) {
-    Stopped s;
-    long long seconds = 0, millis = 0;
-    const std::string format = std::string("plovdemo-capture: stopped by ") + signal + " at frame %d, %lld.%lld s virtual";
-    if (std::sscanf(errors.c_str(), format.c_str(), &s.frame, &seconds, &millis) == 3) s.millis = seconds * 1000 + millis;
-    return s;
-}
-
 // WAV, PNG frames and hashes stopped part-way by SIGINT, SIGTERM and SIGHUP:
 // the status says which, the line says where, and each file holds the run up
 // to that present.
@@ -57,7 +43,7 @@ TEST(Stop, SignalKeepsTheWavFramesAndHashesRecordedSoFar) {
                                                      dir + "/png/frame-000100.png", c.signal, 200, -1, &errors);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(RECORD_lines(errors), 1) << errors;
-        const Stopped at = parseLine(errors, c.name);
+        const RECORD_STOP_POINT at = RECORD_stopPoint(errors, c.name);
         ASSERT_GE(at.frame, 100) << errors;
         const WavFile wav = readWav(dir + "/s.wav");
         EXPECT_TRUE(wav.valid);
@@ -152,7 +138,7 @@ TEST(Stop, OneSignalEndsEveryStateAtOnce) {
         EXPECT_EQ(stop.status, 143);
         EXPECT_EQ(RECORD_lines(stop.errors), 1) << stop.errors;
         EXPECT_NE(stop.errors.find(c.line), std::string::npos) << stop.errors;
-        const Stopped at = parseLine(stop.errors, "SIGTERM");
+        const RECORD_STOP_POINT at = RECORD_stopPoint(stop.errors, "SIGTERM");
         EXPECT_GE(at.frame, 1) << stop.errors;
         EXPECT_EQ(RECORD_lines(RECORD_readAll(dir + "/h.txt")), at.frame + 1);  // the other output is whole
         if (c.reader == kSlow) {

@@ -384,11 +384,9 @@ TEST(Video, StoppedRecordingsKeepAPlayableFile) {
         std::string errors;
         EXPECT_EQ(RECORD_captureStopped("--seconds 3600 --video " + path, dir + "/", SIGINT, c.waitMillis, -1, &errors), 130);
         EXPECT_EQ(RECORD_lines(errors), 1) << errors;
-        int frame = 0;
-        long long seconds = 0, millis = 0;
-        ASSERT_EQ(std::sscanf(errors.c_str(), "plovdemo-capture: stopped by SIGINT at frame %d, %lld.%lld s virtual",
-                              &frame, &seconds, &millis), 3) << errors;
-        const int64_t frames = ((seconds * 1000 + millis) * 30 + 999) / 1000;
+        const RECORD_STOP_POINT at = RECORD_stopPoint(errors, "SIGINT");
+        ASSERT_GE(at.frame, 1) << errors;
+        const int64_t frames = (at.millis * 30 + 999) / 1000;
         EXPECT_EQ(RECORD_temporaries(dir), 0);
         const Decoded got = readVideo(path, std::string(name).find(".mkv") != std::string::npos);
         RECORD_removeFolder(dir);

@@ -42,12 +42,13 @@ const kPrefs = {
   'browser.shell.checkDefaultBrowser': false,
 };
 
-export async function launchFirefox() {
+// prefs: more of Firefox's preferences for this run.
+export async function launchFirefox({ prefs = {} } = {}) {
   const path = firefoxPath();
   if (!path) throw new Error('firefox-esr is not installed (bash tools/deps.sh web)');
   const profile = mkdtempSync(join(tmpdir(), 'plovdemo-firefox-'));
   writeFileSync(join(profile, 'user.js'),
-                Object.entries(kPrefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});`).join('\n') + '\n');
+                Object.entries({ ...kPrefs, ...prefs }).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});`).join('\n') + '\n');
   const child = spawn(path, ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port', '0', 'about:blank'],
                       { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   let stderr = '';
