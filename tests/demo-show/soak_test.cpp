@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -36,8 +38,21 @@ struct SoakStats {
     int64_t rssMin = 0, rssMax = 0;
 };
 
+// Whether malloc's count of blocks in use is the live heap: glibc's
+// per-thread cache, on unless turned off, keeps freed blocks that it counts
+// as in use, so that one block freed and another made in its place can show
+// as growth. ctest runs the soak with the cache off.
+bool heapCountExact() {
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables && std::strstr(tunables, "glibc.malloc.tcache_count=0");
+}
+
 // Runs the soak and checks what holds for every length of it.
 SoakStats soak(int32_t frames, int32_t skip, int32_t full) {
+    if (!heapCountExact()) {
+        ADD_FAILURE() << "run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0, as ctest does";
+        return SoakStats{};
+    }
     skipAfter = skip;
     fullEvery = full;
     SHOWRUN_OPTIONS options;

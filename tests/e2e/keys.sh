@@ -289,6 +289,14 @@ window)
         key "$press"
         if [ "$side" = fullscreen ]; then
             waitFullscreen
+            # Back in the window, SDL 2.32 puts the pointer where it was in
+            # the fullscreen window relative to the window's corner; SDL 2.26
+            # leaves it where it is. From the screen's bottom-right corner,
+            # off the fullscreen picture, it comes back outside the window
+            # either way: off the picture, where the recorder's pointer is.
+            # From (0, 0) it came back into the window's top-left corner,
+            # and the show's next frames drew the cursor there.
+            python3 "$here/xclient.py" warp $((screenW - 1)) $((screenH - 1))
             fullscreen=1
         else
             waitSize 256 256
