@@ -78,6 +78,17 @@ uint64_t statusBits(pid_t pid, const char *field) {
     return 0;
 }
 
+// Whether `pid` runs the launcher or the recorder: exec has replaced the
+// test's own forked copy, whose mask is the test's (a runner may start the
+// test with the stop signals held back).
+bool runsOurPrograms(pid_t pid) {
+    char exe[4096] = {}, launcher[4096] = {}, recorder[4096] = {};
+    if (readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1) <= 0) return false;
+    if (realpath(PLOVDEMO_LAUNCHER, launcher) == nullptr || realpath(PLOVDEMO_RECORDER_PROGRAM, recorder) == nullptr)
+        return false;
+    return std::string(exe) == launcher || std::string(exe) == recorder;
+}
+
 int32_t exitStatus(pid_t pid) {
     int raw = 0;
     if (waitpid(pid, &raw, 0) != pid) return -1;
@@ -109,10 +120,13 @@ TEST(CapStart, SignalBeforeTheHandlersStopsTheRun) {
         if (!c.pending) {
             // Sent as soon as the signal is held back and not yet caught: the
             // launcher has blocked it, the recorder has not taken it over.
+            // Before the exec the mask is the test's, which a runner may
+            // start with the signal held: the fork is not yet ours to signal.
             const uint64_t bit = uint64_t{1} << (c.signal - 1);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             bool held = false, caught = false;
             while (!held && !caught && std::chrono::steady_clock::now() < end) {
+                if (!runsOurPrograms(child)) continue;
                 caught = (statusBits(child, "SigCgt:") & bit) != 0;
                 held = !caught && (statusBits(child, "SigBlk:") & bit) != 0;
             }
