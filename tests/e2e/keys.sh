@@ -89,16 +89,24 @@ key() {
     xdotool key "$@"
 }
 
-# The recorder's hashes for the keys so far (entries FRAME:KEY), one run each.
+# The recorder's hashes for the keys so far (entries FRAME:KEY): one run for
+# each list of keys, since the same keys give the same frames (a run takes a
+# second or more, under Wine too, and a check asks again at every pause).
 entries=()
 runs=0
 hashes=""
+declare -A recorded=()
 recordHashes() {
     local list
     list=$(IFS=,; echo "$*")
+    if [ -n "${recorded[x$list]:-}" ]; then
+        hashes=${recorded[x$list]}
+        return
+    fi
     runs=$((runs + 1))
     hashes=$tmp/hashes.$runs
     "${capture[@]}" --quiet --frames 6000 ${list:+--keys "$list"} --frame-hashes "$hashes" || fail "the recorder failed for '$list'"
+    recorded[x$list]=$hashes
 }
 
 # The picture in the window, its file in $tmp/shot.$1.ppm: the client area's
