@@ -103,6 +103,7 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --keys 5", 2, wav},  // neither FRAME:KEY nor @SECONDS:KEY
         {"--wav " + wav + " --keys @x:SPACE", 2, wav},
         {"--wav " + wav + " --seconds 1000000", 2, wav},  // longer than a WAV can hold
+        {"--wav " + wav + " --seconds 50000", 2, wav},    // just past its 13.5 hours of 16-bit samples
         {"--wav " + wav + " --fps 30", 2, wav},           // --fps without --video
         {"--wav " + wav + " --fr 40", 2, wav},            // only whole option names
         {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
