@@ -254,6 +254,29 @@ TEST(Record, PausedRunsGoOnByTimeAndEnd) {
     }
 }
 
+// The frames --png-dir writes: every one by itself, or those the choice names.
+TEST(Record, PngDirWritesTheChosenFramesAndNoOther) {
+    struct Case { const char *choice; const char *files; };
+    const Case kCases[] = {
+        {"", "1 2 3 4 5 6 "},  // without a choice, every frame
+        {" --every 2", "2 4 6 "},
+        {" --frame-list 3,5", "3 5 "},
+    };
+    const std::string dir = RECORD_tempName("chosen");
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_EQ(RECORD_capture("--frames 6 --png-dir " + dir + c.choice), 0);
+        std::string files;
+        for (int32_t frame = 1; frame <= 8; ++frame) {
+            char name[40];
+            std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
+            if (RECORD_exists(dir + name)) files += std::to_string(frame) + " ";
+        }
+        RECORD_removeFolder(dir);
+        EXPECT_EQ(files, c.files);
+    }
+}
+
 // A disk that fills up mid-run (a file size limit stands in for it): the run
 // stops with status 1 and removes the file it was writing; PNG frames written
 // before stay whole.
