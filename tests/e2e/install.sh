@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # install.sh BUILD_DIR FILE... -- installs the build into a temporary prefix and
 # checks that exactly FILE... (paths under the prefix) are installed, that the
-# desktop entry starts an installed program and names the installed icon, that
-# each of its sizes is a square PNG, that groff reads the (compressed) manual
-# pages without a warning, and that XScreenSaver finds its hack.
+# desktop entry starts an installed program with options it takes and names
+# the installed icon, that each of its sizes is a square PNG, that groff reads
+# the (compressed) manual pages without a warning and that each names only
+# options its program's --help lists, and that XScreenSaver finds its hack.
 set -uo pipefail
 build=$1
 shift
@@ -35,6 +36,10 @@ for path in sys.argv[1:]:
         sys.exit(path)
 PY
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
+    # The menu starts the program with the entry's options: the program must take them.
+    read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+    "$prefix/bin/${command[0]}" "${command[@]:1}" --version >/dev/null 2>&1 ||
+        fail "the installed ${command[0]} refuses the desktop entry's options '${command[*]:1}'"
 fi
 for page in $(cd "$prefix" && find share/man -type f); do
     # Compressed as Debian's policy asks, gzip -9n: a gzip header without a
@@ -46,6 +51,12 @@ for page in $(cd "$prefix" && find share/man -type f); do
     grep -q '^\.TH ' <<<"$(head -n 1 <<<"$text")" || fail "$page is not a manual page"
     warnings=$(groff -man -ww -z -Tutf8 <<<"$text" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+    # A page may name fewer options than its program's --help, never another.
+    program=$(basename "$page"); program=${program%%.*}
+    options=$("$prefix/bin/$program" --help | grep -oE -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    named=$(grep -oE -- '\\-\\-[a-z0-9]([a-z0-9]|\\-)*' <<<"$text" | tr -d "\\\\" | sort -u)
+    unknown=$(comm -13 <(echo "$options") <(echo "$named"))
+    [ -z "$unknown" ] || fail "$page names options that $program --help does not list: $unknown"
 done
 grep -q '^plovdemo ' <<<"$("$prefix/bin/plovdemo" --version)" || fail "the installed plovdemo does not run"
 # The recorder's launcher finds the recorder where it is installed, whatever the prefix.

@@ -69,6 +69,12 @@ if [ "$check" = cli ]; then
         fail "--help does not show the usage, the options and the keys"
     grep -q 'Photosensitivity warning' "$out" && grep -q -- '--gentle' "$out" || fail "--help does not warn of the flashing"
     [ ! -s "$err" ] || fail "--help wrote to standard error"
+    # Its key list (and F1's window on Windows) names every row of the show's key table.
+    listed=$(sed -n '/^Keys:/,/^$/p' "$out" | sed -E 's/^ +//; s/  .*//; s/ \/ |, /\n/g')
+    while IFS=$'\t' read -r row _; do
+        [[ -z $row || $row == \#* ]] && continue
+        grep -qxF -- "$row" <<<"$listed" || fail "--help's key list lacks the key table's $row"
+    done <"$here/../support/keys.tsv"
     run --version
     status=$?
     [ "$status" -eq 0 ] && [ "$(cat "$out")" = "plovdemo ${E2E_VERSION:-}" ] ||

@@ -103,6 +103,7 @@ TEST(Record, RefusedOutputsLeaveNoFileThatLooksComplete) {
         {"--wav " + wav + " --keys 5", 2, wav},  // neither FRAME:KEY nor @SECONDS:KEY
         {"--wav " + wav + " --keys @x:SPACE", 2, wav},
         {"--wav " + wav + " --seconds 1000000", 2, wav},  // longer than a WAV can hold
+        {"--wav " + wav + " --seconds 50000", 2, wav},    // just past its 13.5 hours of 16-bit samples
         {"--wav " + wav + " --fps 30", 2, wav},           // --fps without --video
         {"--wav " + wav + " --fr 40", 2, wav},            // only whole option names
         {"--wav " + wav + " --quiet=yes", 2, wav},        // an option without a value takes none
@@ -250,6 +251,29 @@ TEST(Record, PausedRunsGoOnByTimeAndEnd) {
         EXPECT_EQ(frames, c.frames);
         EXPECT_GE(samples, RECORD_samplesAt(c.soundMillisAtLeast));
         std::remove(hashes.c_str());
+    }
+}
+
+// The frames --png-dir writes: every one by itself, or those the choice names.
+TEST(Record, PngDirWritesTheChosenFramesAndNoOther) {
+    struct Case { const char *choice; const char *files; };
+    const Case kCases[] = {
+        {"", "1 2 3 4 5 6 "},  // without a choice, every frame
+        {" --every 2", "2 4 6 "},
+        {" --frame-list 3,5", "3 5 "},
+    };
+    const std::string dir = RECORD_tempName("chosen");
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_EQ(RECORD_capture("--frames 6 --png-dir " + dir + c.choice), 0);
+        std::string files;
+        for (int32_t frame = 1; frame <= 8; ++frame) {
+            char name[40];
+            std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(frame));
+            if (RECORD_exists(dir + name)) files += std::to_string(frame) + " ";
+        }
+        RECORD_removeFolder(dir);
+        EXPECT_EQ(files, c.files);
     }
 }
 

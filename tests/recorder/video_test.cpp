@@ -499,6 +499,34 @@ TEST(Video, KindFollowsTheExtension) {
     EXPECT_FALSE(VIDKIND_find("a.mp4")->streams);
 }
 
+// A shared .mp4 plays while it downloads: its index (moov) comes before the
+// pictures and sound (mdat) among the file's top-level boxes, as a browser
+// streaming it or ffprobe -v trace sees them.
+TEST(Video, SharedMp4HoldsItsIndexBeforeItsData) {
+    const std::string path = RECORD_tempName("stream.mp4");
+    ASSERT_EQ(RECORD_capture("--seconds 1 --scale 1 --video " + path), 0);
+    const std::string bytes = RECORD_readAll(path);
+    std::remove(path.c_str());
+    auto big = [&bytes](size_t at, int count) {
+        uint64_t value = 0;
+        for (int i = 0; i < count; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return value;
+    };
+    std::vector<std::string> boxes;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        uint64_t size = big(at, 4);
+        if (size == 1 && at + 16 <= bytes.size()) size = big(at + 8, 8);  // a 64-bit size follows the type
+        boxes.push_back(bytes.substr(at + 4, 4));
+        if (size < 8 || size > bytes.size() - at) break;
+        at += size;
+    }
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    ASSERT_NE(moov, boxes.end());
+    ASSERT_NE(mdat, boxes.end());
+    EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin());
+}
+
 // A video name is a file's name, whatever it holds; a device is written in
 // place (as a FIFO or standard output, with a kind that streams) and stays a
 // device; an .mp4, which moves its index to the front at the end, needs a

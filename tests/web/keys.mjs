@@ -183,6 +183,18 @@ for (const row of kTable) {
   });
 }
 
+// Where the digits need Shift (AZERTY's row of digits), a key press carries
+// the symbol and the digit key's code: the show reads the digit.
+test('a digit key that types a symbol is its digit', { timeout: 120000 }, async () => {
+  const page = await startShow();
+  for (const [symbol, digit] of [['&', '1'], ['(', '5']]) {
+    await step(page, () => page.press(symbol, `Digit${digit}`, digit.charCodeAt(0)));
+    const keys = await taken(page);
+    assert.equal(keys[keys.length - 1][1], digit.charCodeAt(0), `${symbol} on Digit${digit}`);
+  }
+  await page.send('Page.close');
+});
+
 test('every page button with a key is a row of the button table', { timeout: 60000 }, async () => {
   const page = await session.browser.newPage();
   await page.open(`${session.server.origin}/`);
