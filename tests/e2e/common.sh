@@ -25,8 +25,8 @@ pid=""
 stopHelpers() { :; }
 
 # Whether process $1 is still this script's own child (running, or ended and
-# not yet reaped). A process number alone does not say: the kernel hands out
-# 32768 of them, which a busy machine goes through in a minute, so the number
+# not yet reaped). A process number alone does not say: with 32768 of them
+# (kernel.pid_max) a busy machine goes through them in a minute, so the number
 # of a program that has ended soon names another process, another check's X
 # server among them, that a wait would wait on and a kill would kill.
 ours() {
