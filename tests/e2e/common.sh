@@ -23,10 +23,23 @@ failFiles=("$out" "$err")  # shown, their last lines, by fail
 xvfb=""
 pid=""
 stopHelpers() { :; }
+
+# Whether process $1 is still this script's own child (running, or ended and
+# not yet reaped). A process number alone does not say: with 32768 of them
+# (kernel.pid_max) a busy machine goes through them in a minute, so the number
+# of a program that has ended soon names another process, another check's X
+# server among them, that a wait would wait on and a kill would kill.
+ours() {
+    local stat ppid
+    [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r _ ppid _ <<<"${stat##*) }"  # past the command name, which may hold spaces
+    [ "$ppid" = "$$" ]
+}
+
 cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    ours "$pid" && kill -KILL "$pid" 2>/dev/null
     stopHelpers
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    ours "$xvfb" && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -36,12 +49,30 @@ fail() {
     exit 1
 }
 
+# What a program that should have ended is doing: each thread's kernel wait
+# and, with gdb, every thread's stack. Printed before the failure kills it,
+# so that a hang seen once in CI shows where it waits.
+stuck() {
+    local task
+    echo "the program (pid $pid) is still running:"
+    for task in /proc/"$pid"/task/*; do
+        echo "  thread ${task##*/} $(tr -d '\0' <"$task/comm" 2>/dev/null): state $(awk '{print $3}' "$task/stat" 2>/dev/null)," \
+            "waits in $(cat "$task/wchan" 2>/dev/null)"
+        sed 's/^/    /' "$task/stack" 2>/dev/null
+    done
+    if command -v gdb >/dev/null; then
+        timeout 60 gdb -p "$pid" -batch -nx -ex 'thread apply all bt' 2>&1 | grep -E '^(Thread|#)' | sed 's/^/  /'
+    else
+        echo "  (no gdb: no user-space stacks)"
+    fi
+}
+
 # Waits up to $1 seconds for the program to end; sets status.
 status=""
 waitExit() {
     local tenths=$(($1 * 10))
-    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
-    kill -0 "$pid" 2>/dev/null && fail "still running after $1 s"
+    while ours "$pid" && [ "$tenths" -gt 0 ]; do sleep 0.1; tenths=$((tenths - 1)); done
+    ours "$pid" && { stuck; fail "still running after $1 s"; }
     wait "$pid"
     # shellcheck disable=SC2034  # read by the sourcing script
     status=$?
@@ -52,8 +83,8 @@ waitExit() {
 # the program's end, which must come within $2 s; sets status.
 elapsedEnd() {
     local start=$1 limit=$2
-    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
-    kill -0 "$pid" 2>/dev/null && fail "still running $limit s after the event"
+    while ours "$pid" && [ $(($(date +%s%N) / 1000000 - start)) -lt $((limit * 1000)) ]; do sleep 0.02; done
+    ours "$pid" && { stuck; fail "still running $limit s after the event"; }
     wait "$pid"
     # shellcheck disable=SC2034  # read by the sourcing script
     status=$?
@@ -70,7 +101,7 @@ waitOutput() {
     local tenths=$(($2 * 10))
     until grep -qx -- "$1" <<<"$(tr -d '\r' <"$out")"; do
         [ "$tenths" -gt 0 ] || fail "no output line \"$1\" within $2 s"
-        kill -0 "$pid" 2>/dev/null || fail "ended before printing \"$1\""
+        ours "$pid" || fail "ended before printing \"$1\""
         sleep 0.1
         tenths=$((tenths - 1))
     done
@@ -99,7 +130,7 @@ waitWindow() {
     until [ -n "$found" ]; do
         found=$(xdotool search --onlyvisible --name '^PLOVDEMO$' 2>/dev/null)
         [ -n "$found" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "ended before its window was visible"
+        ours "$pid" || fail "ended before its window was visible"
         [ "$SECONDS" -lt "$deadline" ] || fail "no visible window named PLOVDEMO within $1 s"
         sleep 0.2
     done

@@ -174,7 +174,7 @@ pauseOnFrame() {
     recordHashes "${entries[@]}"
     local deadline=$((SECONDS + 90))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "ended before the keys"
+        ours "$pid" || fail "ended before the keys"
         pause
         if findFrame "$tmp/shot.a.ppm" "$hashes" && [ "$frame" -gt "$pausedAt" ] && [ "$frame" -ge "$firstFrame" ]; then
             pausedAt=$frame
@@ -215,7 +215,7 @@ silentAt() { [ "$(tail -c +$(($1 + 1)) "$audio" | head -c "$2" | tr -d '\0' | wc
 # Start-up takes keys only at its end: the first key waits for the main scene.
 recordHashes
 for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || fail "ended before the main scene"
+    ours "$pid" || fail "ended before the main scene"
     grab a
     findFrame "$tmp/shot.a.ppm" "$hashes" && [ "$frame" -ge "$firstFrame" ] && break
     sleep 0.1

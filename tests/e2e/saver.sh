@@ -39,8 +39,8 @@ for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; 
 owner=""  # the client that made the window
 daemon=""
 stopHelpers() {
-    [ -n "$daemon" ] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
-    [ -n "$owner" ] && kill "$owner" 2>/dev/null && wait "$owner" 2>/dev/null
+    ours "$daemon" && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+    ours "$owner" && kill "$owner" 2>/dev/null && wait "$owner" 2>/dev/null
 }
 
 # The values are refused before any display is asked: none here.
@@ -112,7 +112,7 @@ waitPicture() {
     shift 4
     if [ "$1" = --probe ]; then checker=(python3 "$here/shrunk.py" "$tmp/shot.ppm"); shift; fi
     for _ in $(seq 120); do
-        kill -0 "$pid" 2>/dev/null || fail "ended before showing its picture"
+        kill -0 "$pid" 2>/dev/null || fail "ended before showing its picture"  # the daemon's child, in one check
         python3 "$here/xclient.py" grab "${area[@]}" "$tmp/shot.ppm"
         "${checker[@]}" "$@" >"$tmp/match" 2>"$tmp/mismatch" && { echo "shown: $(cat "$tmp/match")"; return; }
         sleep 0.5

@@ -18,7 +18,7 @@ for tool in Xvfb weston xdotool xprop; do command -v "$tool" >/dev/null || missi
 chmod 700 "$tmp"  # the compositor's runtime folder
 failFiles+=("$tmp/weston.log")
 compositor=""
-stopHelpers() { [ -n "$compositor" ] && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null; }
+stopHelpers() { ours "$compositor" && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null; }
 
 startXvfb 1280 1024
 waitConnect
@@ -39,7 +39,7 @@ env -u DISPLAY XDG_RUNTIME_DIR="$tmp" WAYLAND_DISPLAY=plovdemo-test SDL_VIDEODRI
     "${leaks[@]}" "$program" >"$out" 2>"$err" &
 pid=$!
 sleep 3  # start-up, on the compositor's screen
-kill -0 "$pid" 2>/dev/null || fail "the show ended on Wayland"
+ours "$pid" || fail "the show ended on Wayland"
 # The pointer over weston's output window in the X server, which without a
 # window manager then gets the keys. No click: weston's shell places a new
 # window where it likes and has already given it the keyboard, and a click
@@ -51,12 +51,12 @@ case "$check" in
 keys)
     xdotool key --delay 200 p p space
     sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
+    ours "$pid" || fail "ended before Escape"
     # On a loaded machine the window may still be in start-up: Escape again
     # until the fade-out has begun.
     for _ in $(seq 10); do
         xdotool mousemove 512 384 key Escape
-        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+        for _ in $(seq 20); do ours "$pid" || break 2; sleep 0.1; done
     done
     waitExit 60
     [ "$status" -eq 0 ] || fail "status $status after Escape, want 0"

@@ -196,7 +196,7 @@ check_nosound() {
     start
     waitCentred 256 256
     sleep 4
-    kill -0 "$pid" 2>/dev/null || fail "ended without a sound device"
+    ours "$pid" || fail "ended without a sound device"
     oneSoundWarning
     quit
 }

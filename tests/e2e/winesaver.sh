@@ -75,7 +75,7 @@ check_show() {
             # Wine may fold two quick moves into one, which only marks
             # where the pointer started: moves until the show ends.
             for step in $(seq 150); do
-                kill -0 "$pid" 2>/dev/null || break
+                ours "$pid" || break
                 python3 "$here/xclient.py" warp $((400 + step % 2 * 60)) 400
                 sleep 0.2
             done

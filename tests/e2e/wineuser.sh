@@ -35,7 +35,7 @@ manager=""
 stopHelpers() {
     wineserver -k 2>/dev/null
     wineserver -w
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    ours "$manager" && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
 }
 # Wine's own messages stay off the programs' standard error, which the
 # checks read.

@@ -42,8 +42,8 @@ for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing "$tool"; 
 manager=""
 reader=""  # the sound FIFO's reader of the soundgone check
 stopHelpers() {
-    [ -n "$reader" ] && kill "$reader" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    ours "$reader" && kill "$reader" 2>/dev/null
+    ours "$manager" && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
 }
 
 if [ "$check" = nodisplay ]; then
@@ -116,10 +116,10 @@ if [ -n "$wm" ]; then
         manager=$!
         for _ in $(seq 100); do
             grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break 2
-            kill -0 "$manager" 2>/dev/null || break
+            ours "$manager" || break
             sleep 0.1
         done
-        kill -0 "$manager" 2>/dev/null && break  # running but slow: no second one
+        ours "$manager" && break  # running but slow: no second one
     done
     grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK)" || { cat "$tmp/wm.log"; fail "$wm did not start"; }
 fi
@@ -202,7 +202,7 @@ geometrySettled() {
 soundWarningAlone() {
     for _ in $(seq 100); do grep -q "$1" "$err" && break; sleep 0.1; done
     sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "ended $2"
+    ours "$pid" || fail "ended $2"
     [ "$(errorLines)" -eq 1 ] && grep -q "$1" "$err" || fail "want the show's one line on standard error $2"
     xdotool windowfocus --sync "$window"
     xdotool key Escape
@@ -244,7 +244,7 @@ keys)
         # Next part, 60 and back to 30 frames per second, rate overlay, pause and on.
         xdotool key --delay 100 space 6 5 8 p p
         sleep 0.5
-        kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
+        ours "$pid" || fail "ended before Escape"
     fi
     xdotool key Escape
     waitExit 120
@@ -291,7 +291,7 @@ audio|volume)
 mute)
     # Past start-up, where the disk driver would have written its first second.
     sleep 3
-    kill -0 "$pid" 2>/dev/null || fail "ended before SIGINT"
+    ours "$pid" || fail "ended before SIGINT"
     [ ! -e "$audio" ] || fail "--mute opened the sound device"
     [ ! -s "$err" ] || fail "--mute wrote to standard error"
     kill -INT "$pid"
@@ -421,7 +421,7 @@ lostdisplay|windowkill)
         when="$when, paused"
     fi
     echo "$check $when"
-    kill -0 "$pid" 2>/dev/null || fail "ended before the display went"
+    ours "$pid" || fail "ended before the display went"
     start=$(($(date +%s%N) / 1000000))
     if [ "$check" = lostdisplay ]; then
         kill -KILL "$xvfb"
@@ -441,7 +441,9 @@ windowclose|minimisedclose)
     if [ "$check" = minimisedclose ]; then
         xdotool windowminimize --sync "$window" || fail "the window could not be minimised"
     fi
-    xdotool windowclose "$window"
+    # Unchecked, a destroy that never reached the server would read as a show
+    # that does not end.
+    xdotool windowclose "$window" || fail "xdotool could not destroy the window"
     waitExit 30
     [ "$status" -eq 0 ] || fail "status $status after the window was destroyed, want 0"
     [ ! -s "$err" ] || fail "the destroyed window left messages"
@@ -453,7 +455,7 @@ restarts)
     xdotool windowfocus --sync "$window"
     end=$((SECONDS + ${E2E_SECONDS:-30}))
     while [ "$SECONDS" -lt "$end" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "ended before Escape"
+        ours "$pid" || fail "ended before Escape"
         for key in space 0 0; do
             xdotool key "$key"
             sleep 0.6
@@ -491,8 +493,8 @@ minimise)
     [ "$status" -eq 0 ] || fail "status $status after SIGINT, want 0"
     ;;
 soundgone)
-    for _ in $(seq 300); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$reader" 2>/dev/null && fail "the show wrote no sound in 30 s"
+    for _ in $(seq 300); do ours "$reader" || break; sleep 0.1; done
+    ours "$reader" && fail "the show wrote no sound in 30 s"
     soundWarningAlone '^plovdemo: warning: the sound device went away; ' "when the sound device went away"
     ;;
 nosoundcard)
