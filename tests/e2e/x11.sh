@@ -280,7 +280,15 @@ audio|volume)
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     louder=""
     [ "$check" = volume ] && louder=--volume=6
-    python3 "$here/noise.py" "$audio" $whole $louder || fail "the sound played is not the start-up noise"
+    # The show's sound as the recorder plays it, without start-up's noise:
+    # whatever start-up's speed left of the noise, what follows must be that.
+    reference=""
+    if [ "$kind" = show ]; then
+        [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
+        "$recorder" --seconds 10 --quiet --wav "$tmp/show.wav" || fail "the recorder could not write the show's sound"
+        reference=--reference=$tmp/show.wav
+    fi
+    python3 "$here/noise.py" "$audio" $whole $louder $reference || fail "the sound played is not the start-up noise and the show's sound"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
