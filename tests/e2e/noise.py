@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""noise.py RAW [--whole] [--buffer=N] [--volume=DB] [--reference=WAV] -- checks that RAW (signed 16-bit little-endian mono
+"""noise.py RAW [--whole] [--buffer=N] [--volume=DB] [--sounds=FILE] -- checks that RAW (signed 16-bit little-endian mono
 samples, as SDL's disk audio driver writes them) starts with the one-second
 start-up noise. The device may play silence for a buffer or two before the
 sound starts, so leading zero samples are skipped (the first noise sample is
@@ -10,21 +10,17 @@ With --volume=DB the show plays through its limiter at that gain, which
 stays under its ceiling here: the noise DB louder (to the nearest sample
 value, within one), and its look-ahead of 69 samples more of silence first
 (LIMITER_delay in core/limiter.h).
-With --reference=WAV (the recorder's --wav of the same show, which starts
-with the sound start-up moves on to) the check no longer depends on how much
-noise the device caught before start-up moved on: a machine that finishes
-start-up before the device's first buffer plays no noise at all. Then what
-follows the noise must be that WAV from its first sample, starting at one of
-the device's buffers and matching it to the end of what was played. Up to
-BETWEEN buffers before it may hold silence (the device's while the sound
-changes) or the sound start-up queued first, which the first scene replaces
-before any virtual time passes, so the recorder never plays it."""
+With --sounds=FILE (startsounds' file: the sounds the show starts before its
+first scene's first frame, the start-up noise first) the check no longer
+depends on how much noise the device caught: a machine that finishes start-up
+before the device's first buffer plays none of it. Then the device must play
+those sounds in their order, each looping from its first sample at one of the
+device's buffers, any of them left out, with whole buffers of the device's
+silence between them, the last one played matching to the end."""
 import struct
-import wave
 import sys
 
 SDL_BUFFER = 2048
-BETWEEN = 4
 
 
 def noise_second():
@@ -39,65 +35,82 @@ def noise_second():
     return samples
 
 
-def read_wav(path):
-    with wave.open(path, "rb") as w:
-        if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, 44100):
-            sys.exit("%s is not 44100 Hz 16-bit mono" % path)
-        data = w.readframes(w.getnframes())
-    return list(struct.unpack("<%dh" % (len(data) // 2), data))
+def read_sounds(path):
+    data = open(path, "rb").read()
+    sounds, at = [], 0
+    while at < len(data):
+        (count,) = struct.unpack_from("<i", data, at)
+        sounds.append(list(struct.unpack_from("<%dh" % count, data, at + 4)))
+        at += 4 + 2 * count
+    if not sounds or any(not sound for sound in sounds):
+        sys.exit("%s holds no sound" % path)
+    return sounds
 
 
-def matching(played, at, want, tolerance, looped):
-    """How many samples from played[at] equal want (looped, or once)."""
+def looping(played, at, sound, tolerance):
+    """How many samples from played[at] equal the sound looping from its first."""
     n = 0
-    while at + n < len(played) and (looped or n < len(want)):
-        if abs(played[at + n] - want[n % len(want)]) > tolerance:
-            break
+    while at + n < len(played) and abs(played[at + n] - sound[n % len(sound)]) <= tolerance:
         n += 1
     return n
 
 
-def check_sequence(played, start, noise, reference, buffer, delay):
+def check_sequence(played, sounds, buffer, delay):
+    """The device's sound as the sounds in order, each starting at one of its
+    buffers (which the output, behind by the delay, shows that much later)."""
     tolerance = 1 if delay else 0
-    if start == len(played):
+    if not any(played):
         sys.exit("no sound: the device played only silence")
-    # A loaded machine can keep start-up going for more than the noise's second,
-    # which loops meanwhile.
-    noisy = matching(played, start, noise, tolerance, True)
-    at = start + noisy
-    if at == len(played):
-        print("ok: %d samples of the start-up noise after %d of silence" % (noisy, start))
-        return
-    # The next sound starts at one of the device's buffers, which the output,
-    # behind by the delay, shows that much later; one that starts with a
-    # sample the noise or the silence had too is found at the buffer before.
-    base = at - (at - delay) % buffer
-    for skipped in range(BETWEEN + 1):
-        begin = base + skipped * buffer
-        if begin >= len(played):
-            break
-        same = matching(played, begin, reference, tolerance, False)
-        if begin + same == len(played):
-            print("ok: %d samples of the start-up noise after %d of silence, %d of the device's silence or"
-                  " start-up's first sound, then %d of the show's next sound"
-                  % (noisy, start, max(0, begin - at), same))
-            return
-    sys.exit("sample %d is %d after %d samples of the start-up noise; within %d buffers from sample %d"
-             " no buffer starts the show's next sound and matches it to the end" % (at, played[at], noisy, BETWEEN, base))
+    farthest = [0, ""]
+
+    # From buffer `at` on, with sounds[after:] still to come: a whole buffer of
+    # silence, or one of them from its first sample, for as long as it matches;
+    # the next starts at a buffer within that run (the next sound's first
+    # samples may equal what the last one would have played).
+    def follow(at, after, path):
+        if at >= len(played):
+            return path
+        for k in range(after, len(sounds)):
+            n = looping(played, at, sounds[k], tolerance)
+            if at + n > farthest[0]:
+                farthest[:] = [at + n, "sound %d from sample %d" % (k, at)]
+            if at + n == len(played):
+                return path + ["sound %d (%d samples)" % (k, n)]
+            cut = at + n - (at + n - delay) % buffer
+            while cut > at and cut >= at + n - 2 * buffer:
+                found = follow(cut, k + 1, path + ["sound %d (%d samples)" % (k, cut - at)])
+                if found:
+                    return found
+                cut -= buffer
+        if not any(played[at : at + buffer]):
+            return follow(at + buffer, after, path + ["%d samples of silence" % min(buffer, len(played) - at)])
+        return None
+
+    # Before the first sound, the device's silence and the limiter's delay.
+    start = 0
+    while played[start] == 0:
+        start += 1
+    first = start - (start - delay) % buffer
+    path = follow(first, 0, ["%d samples of silence" % start])
+    if not path:
+        at = farthest[0]
+        sys.exit("sample %d is %d: no order of the show's first sounds plays it (the longest run: %s)"
+                 % (at, played[at], farthest[1]))
+    print("ok: " + ", ".join(path))
 
 
 def main():
     whole = "--whole" in sys.argv[2:]
     buffer = SDL_BUFFER
     gain, delay = 1.0, 0
-    reference = None
+    sounds = None
     for arg in sys.argv[2:]:
         if arg.startswith("--buffer="):
             buffer = int(arg[len("--buffer="):])
         if arg.startswith("--volume="):
             gain, delay = 10 ** (float(arg[len("--volume="):]) / 20), 69
-        if arg.startswith("--reference="):
-            reference = read_wav(arg[len("--reference="):])
+        if arg.startswith("--sounds="):
+            sounds = read_sounds(arg[len("--sounds="):])
     data = open(sys.argv[1], "rb").read()
     played = list(struct.unpack("<%dh" % (len(data) // 2), data[: len(data) & ~1]))
     start = 0
@@ -106,8 +119,10 @@ def main():
     want = noise_second()
     assert want[:6] == [-220, 133, 109, -81, 145, 242]
     want = [round(w * gain) for w in want]
-    if reference is not None:
-        check_sequence(played, start, want, [round(r * gain) for r in reference], buffer, delay)
+    if sounds is not None:
+        if sounds[0] != noise_second():
+            sys.exit("the show's first sound is not the start-up noise")
+        check_sequence(played, [[round(x * gain) for x in sound] for sound in sounds], buffer, delay)
         return
     got = played[start : start + len(want)]
     same = 0

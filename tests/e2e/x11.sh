@@ -4,6 +4,7 @@
 # the keys and pointer positions it sees on standard output.
 #   E2E_WM=openbox      run under that window manager (default: none)
 #   E2E_RECORDER=PATH   plovdemo-capture, whose frames the screenshots must match
+#   E2E_SOUNDS=PATH     startsounds, the show's first sounds for the audio checks
 #   E2E_VERSION=X.Y     the version plovdemo --version must print
 #   E2E_SECONDS=S       how long the restarts check plays (default 30)
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
@@ -280,15 +281,15 @@ audio|volume)
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     louder=""
     [ "$check" = volume ] && louder=--volume=6
-    # The show's sound as the recorder plays it, without start-up's noise:
-    # whatever start-up's speed left of the noise, what follows must be that.
-    reference=""
+    # The show's first sounds from the headless host: whatever start-up's
+    # speed left of the noise, the device plays them in their order.
+    sounds=""
     if [ "$kind" = show ]; then
-        [ -n "$recorder" ] || missing "the recorder (E2E_RECORDER)"
-        "$recorder" --seconds 10 --quiet --wav "$tmp/show.wav" || fail "the recorder could not write the show's sound"
-        reference=--reference=$tmp/show.wav
+        [ -n "${E2E_SOUNDS:-}" ] || missing "startsounds (E2E_SOUNDS)"
+        "$E2E_SOUNDS" "$tmp/sounds" || fail "startsounds could not write the show's first sounds"
+        sounds=--sounds=$tmp/sounds
     fi
-    python3 "$here/noise.py" "$audio" $whole $louder $reference || fail "the sound played is not the start-up noise and the show's sound"
+    python3 "$here/noise.py" "$audio" $whole $louder $sounds || fail "the sound played is not the show's first sounds"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
