@@ -16,7 +16,8 @@ depends on how much noise the device caught: a machine that finishes start-up
 before the device's first buffer plays none of it. Then the device must play
 those sounds in their order, each looping from its first sample at one of the
 device's buffers, any of them left out, with whole buffers of the device's
-silence between them, the last one played matching to the end."""
+silence between them (through the limiter, or the paused device's own), the
+last one played matching to the end."""
 import struct
 import sys
 
@@ -59,6 +60,18 @@ def check_sequence(played, sounds, buffer, delay):
     """The device's sound as the sounds in order, each starting at one of its
     buffers (which the output, behind by the delay, shows that much later)."""
     tolerance = 1 if delay else 0
+    # While the show changes its sound the device is paused, and SDL writes
+    # whole buffers of silence of its own past the limiter, whose delayed
+    # samples come after them: without those buffers what is left is what the
+    # show's callback filled. (None of the show's first sounds holds a buffer's
+    # worth of zeros in a row.)
+    filled = []
+    for at in range(0, len(played), buffer):
+        part = played[at : at + buffer]
+        if len(part) < buffer or any(part):
+            filled += part
+    paused = (len(played) - len(filled)) // buffer
+    played = filled
     if not any(played):
         sys.exit("no sound: the device played only silence")
     farthest = [0, ""]
@@ -94,9 +107,9 @@ def check_sequence(played, sounds, buffer, delay):
     path = follow(first, 0, ["%d samples of silence" % start])
     if not path:
         at = farthest[0]
-        sys.exit("sample %d is %d: no order of the show's first sounds plays it (the longest run: %s)"
-                 % (at, played[at], farthest[1]))
-    print("ok: " + ", ".join(path))
+        sys.exit("sample %d (%d buffers of the paused device's silence left out) is %d: no order of the show's first sounds plays it (the longest run: %s)"
+                 % (at, paused, played[at], farthest[1]))
+    print("ok: %s; %d buffers of the paused device's silence" % (", ".join(path), paused))
 
 
 def main():
