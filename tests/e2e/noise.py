@@ -74,7 +74,7 @@ def check_sequence(played, sounds, buffer, delay):
     played = filled
     if not any(played):
         sys.exit("no sound: the device played only silence")
-    farthest = [0, ""]
+    farthest = [0, "none"]
 
     # From buffer `at` on, with sounds[after:] still to come: a whole buffer of
     # silence, or one of them from its first sample, for as long as it matches;
