@@ -283,13 +283,13 @@ audio|volume)
     [ "$check" = volume ] && louder=--volume=6
     # The show's first sounds from the headless host: whatever start-up's
     # speed left of the noise, the device plays them in their order.
-    sounds=""
+    sounds=()
     if [ "$kind" = show ]; then
         [ -n "${E2E_SOUNDS:-}" ] || missing "startsounds (E2E_SOUNDS)"
         "$E2E_SOUNDS" "$tmp/sounds" || fail "startsounds could not write the show's first sounds"
-        sounds=--sounds=$tmp/sounds
+        sounds=(--sounds="$tmp/sounds")
     fi
-    python3 "$here/noise.py" "$audio" $whole $louder $sounds || fail "the sound played is not the show's first sounds"
+    python3 "$here/noise.py" "$audio" $whole $louder "${sounds[@]}" || fail "the sound played is not the show's first sounds"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
