@@ -4,6 +4,7 @@
 # the keys and pointer positions it sees on standard output.
 #   E2E_WM=openbox      run under that window manager (default: none)
 #   E2E_RECORDER=PATH   plovdemo-capture, whose frames the screenshots must match
+#   E2E_SOUNDS=PATH     startsounds, the show's first sounds for the audio checks
 #   E2E_VERSION=X.Y     the version plovdemo --version must print
 #   E2E_SECONDS=S       how long the restarts check plays (default 30)
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that fails.
@@ -286,7 +287,15 @@ audio|volume)
     [ "$kind" = probe ] && whole=--whole  # the probe never plays anything else
     louder=""
     [ "$check" = volume ] && louder=--volume=6
-    python3 "$here/noise.py" "$audio" $whole $louder || fail "the sound played is not the start-up noise"
+    # The show's first sounds from the headless host: whatever start-up's
+    # speed left of the noise, the device plays them in their order.
+    sounds=()
+    if [ "$kind" = show ]; then
+        [ -n "${E2E_SOUNDS:-}" ] || missing "startsounds (E2E_SOUNDS)"
+        "$E2E_SOUNDS" "$tmp/sounds" || fail "startsounds could not write the show's first sounds"
+        sounds=(--sounds="$tmp/sounds")
+    fi
+    python3 "$here/noise.py" "$audio" $whole $louder "${sounds[@]}" || fail "the sound played is not the show's first sounds"
     ;;
 mute)
     # Past start-up, where the disk driver would have written its first second.
