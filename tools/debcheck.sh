@@ -44,10 +44,16 @@ fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/plovdemo.deb"
 # The root has /proc as an installed system does (plovdemo-capture finds the
-# recorder through /proc/self/exe), mounted in a namespace that ends with the command.
+# recorder through /proc/self/exe), mounted in a namespace that ends with the
+# command. Its mounts are made private first where / is a mount point; inside
+# a chroot (CI's) it is not, and unshare's own --propagation private fails
+# there, but CI runs its root in a private namespace of its own already.
+# shellcheck disable=SC2016  # expanded by the inner shells, as meant
 in_root() {
-  unshare --mount --propagation private chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    sh -c 'mount -t proc proc /proc && exec "$@"' sh "$@"
+  unshare --mount --propagation unchanged sh -c '
+    if mountpoint -q /; then mount --make-rprivate / || exit 1; fi
+    exec chroot "$0" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+      sh -c "mount -t proc proc /proc && exec \"\$@\"" sh "$@"' "$root" "$@"
 }
 in_root apt-get -q update >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends /tmp/plovdemo.deb
