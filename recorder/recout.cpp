@@ -25,7 +25,7 @@ const RECOUT *const RECOUT_outputs[] = {
     &VIDOUT_output,
 };
 const int32_t RECOUT_count = sizeof RECOUT_outputs / sizeof RECOUT_outputs[0];
-static_assert(sizeof RECOUT_outputs / sizeof RECOUT_outputs[0] <= RECOUT_max, "RECOUT_SET holds every output");
+static_assert(RECOUT_count <= RECOUT_max, "RECOUT_SET holds every output");
 
 namespace {
 

@@ -3,7 +3,7 @@
 // prints eight or nine "ALSA lib ..." lines before SDL gives up, and the show
 // says so itself in one. ALSA is reached as SDL reaches it, by dlopen of
 // libasound.so.2, so the backend neither links nor includes it; where the
-// library is missing nothing is done. Part of the SDL backend (host_sdl).
+// library is missing nothing is done. The SDL backend (host_sdl) builds it.
 #pragma once
 
 struct ALSAQUIET {
